@@ -91,9 +91,7 @@ std::string cp1252ToUtf8(std::string_view bytes) {
   return out;
 }
 
-std::string utf8ToCp1252(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+void appendCp1252(std::string& out, std::string_view text) {
   size_t pos = 0;
   while (pos < text.size()) {
     if (static_cast<unsigned char>(text[pos]) < 0x80) {
@@ -103,6 +101,12 @@ std::string utf8ToCp1252(std::string_view text) {
     const int b = cp1252Byte(nextCodePoint(text, pos));
     out += b < 0 ? '?' : static_cast<char>(b);
   }
+}
+
+std::string utf8ToCp1252(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  appendCp1252(out, text);
   return out;
 }
 

@@ -14,6 +14,8 @@ std::string cp1252ToUtf8(std::string_view bytes);
 // Encodes UTF-8 to Windows-1252; characters it cannot hold (and invalid UTF-8)
 // become '?'.
 std::string utf8ToCp1252(std::string_view text);
+// As utf8ToCp1252, appending to `out` (no allocation per piece).
+void appendCp1252(std::string& out, std::string_view text);
 
 // Decodes one code point at `pos` and advances it; invalid sequences yield
 // U+FFFD and consume one byte.
