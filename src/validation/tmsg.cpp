@@ -1,0 +1,18 @@
+#include "validation/tmsg.hpp"
+
+#include <stdexcept>
+
+namespace quirana {
+
+ErrorLog* TMSG::target_ = nullptr;
+
+TMSG::LogTarget::LogTarget(ErrorLog& log) : previous_(target_) { target_ = &log; }
+
+TMSG::LogTarget::~LogTarget() { target_ = previous_; }
+
+void TMSG::Log(std::string_view Arquivo, std::string_view Descricao, std::string_view Resolver, int Linha) {
+  if (!target_) throw std::logic_error("TMSG::Log called outside a module run");
+  target_->Log(Arquivo, Descricao, Resolver, Linha);
+}
+
+}  // namespace quirana
