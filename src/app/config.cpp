@@ -114,7 +114,7 @@ std::string Configuration::camIniUsuario(const std::string& arqIni, bool substit
     std::error_code ec;
     fs::create_directories(userFolder, ec);
     if (ec) return program;
-    // Refuses to overwrite, like the original's copy; a failed copy keeps the program folder.
+    // Never overwrites an existing copy; a failed copy keeps the program folder.
     fs::copy_file(findFileNoCase(programFolder_, arqIni), userFolder / arqIni, fs::copy_options::none, ec);
     if (ec) return program;
   }
