@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 
+#include "app/config.hpp"
 #include "common/text.hpp"
 
 namespace quirana::db {
@@ -21,22 +22,12 @@ constexpr unsigned kCharsetWin1252 = 53;
 
 }  // namespace
 
-std::string platformLibraryName(std::string_view configured) {
-  const std::string_view name = trimBlanks(configured);
-#ifdef _WIN32
-  return name.empty() ? "fbclient.dll" : std::string(name);
-#else
-  if (name.empty() || (name.size() > 4 && iequals(name.substr(name.size() - 4), ".dll"))) return "libfbclient.so.2";
-  return std::string(name);
-#endif
-}
-
 class Client {
  public:
   static Client& load(const std::string& configured) {
     static std::mutex mutex;
     static std::map<std::string, std::unique_ptr<Client>> loaded;
-    const std::string file = platformLibraryName(configured);
+    const std::string file = localLibraryName(configured);
     std::lock_guard lock(mutex);
     auto& slot = loaded[file];
     if (!slot) {
@@ -119,7 +110,8 @@ std::vector<unsigned char> connectionParameters(Client& client, const Connection
 const unsigned char kTransactionParameters[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
                                                 isc_tpb_rec_version, isc_tpb_wait};
 
-// Splits a script into statements, honouring SET TERM, quotes and comments.
+}  // namespace
+
 std::vector<std::string> splitScript(std::string_view script) {
   std::vector<std::string> out;
   std::string terminator = ";";
@@ -167,8 +159,6 @@ std::vector<std::string> splitScript(std::string_view script) {
   flush();
   return out;
 }
-
-}  // namespace
 
 // A prepared statement bound to one transaction for one execution.
 class Statement {

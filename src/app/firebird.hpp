@@ -109,8 +109,7 @@ class Transaction {
   friend class Connection;
 };
 
-// The library file to load for a configured name: a Windows name
-// ("fbclient.dll", "FBCLIENT.DLL") means the platform's client library.
-std::string platformLibraryName(std::string_view configured);
+// Statements of a script ended by ";" (SET TERM honoured, comments dropped).
+std::vector<std::string> splitScript(std::string_view script);
 
 }  // namespace quirana::db

@@ -108,11 +108,7 @@ TEST_F(FirebirdTest, StructureVersionAndMissingDatabase) {
   }
 }
 
-TEST(FirebirdLibrary, WindowsNamesMapToThePlatformLibrary) {
-  EXPECT_EQ(platformLibraryName("fbclient.dll"), "libfbclient.so.2");
-  EXPECT_EQ(platformLibraryName("FBCLIENT.DLL"), "libfbclient.so.2");
-  EXPECT_EQ(platformLibraryName(""), "libfbclient.so.2");
-  EXPECT_EQ(platformLibraryName("/opt/fb/lib/libfbclient.so"), "/opt/fb/lib/libfbclient.so");
+TEST(FirebirdLibrary, AMissingClientLibraryIsItsOwnError) {
   EXPECT_THROW(Connection::open({"/nao/existe/libfbclient.so", "x.fdb", "a", "b", ""}), LibraryError);
 }
 

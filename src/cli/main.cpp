@@ -1,0 +1,106 @@
+// quirana: the engine from a terminal, for support staff, scheduled runs and
+// tests.
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <iostream>
+
+#include "app/config.hpp"
+#include "app/data_module.hpp"
+#include "app/demo_installation.hpp"
+#include "cli/terminal_interface.hpp"
+#include "common/text.hpp"
+
+namespace fs = std::filesystem;
+using namespace quirana;
+
+namespace {
+
+constexpr int kCannotRun = 2;
+
+fs::path executableFolder() {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::current_path() : self.parent_path();
+}
+
+Configuration configurationFor(const std::string& ini) {
+  if (ini.empty()) return Configuration(executableFolder());
+  const fs::path file = fs::absolute(ini);
+  if (!fs::exists(file)) throw std::runtime_error("Arquivo de configuração não encontrado: " + file.string());
+  return Configuration(file.parent_path());
+}
+
+int info(const std::string& ini) {
+  TDM dm{configurationFor(ini)};
+  const Configuration& c = dm.config();
+  std::cout << "Exercício: " << c.ano() << "\n";
+  std::cout << "Modo: " << (c.localMode() ? "local" : "servidor (" + c.servidor() + ")") << "\n";
+  for (const char* code : {"D", "B", "TD", "TB"}) std::cout << code << ": " << c.CaminhoDB(code) << "\n";
+  std::cout << "Banco de dados: " << dm.accountingDatabasePath() << "\n";
+  std::cout << "Versão da estrutura: " << dm.VERSAO_FIREBIRD() << "\n";
+  std::cout << "Entidades:\n";
+  db::Dataset entities = dm.CdsEntidade();
+  for (entities.first(); !entities.eof(); entities.next())
+    std::cout << fmt::format("  {:03} - {} (código TCE {}, tipo {})\n", entities.field("EMPRESA").asInt(),
+                             entities.str("NOME"), entities.str("CODAUDESP"), entities.str("TIPO"));
+  return 0;
+}
+
+int caminho(const std::string& code, const std::string& ini) {
+  const std::string path = configurationFor(ini).CaminhoDB(code);
+  if (path.empty()) {
+    std::cerr << "Código de caminho desconhecido: " << code << " (use D, B, TD ou TB)\n";
+    return kCannotRun;
+  }
+  std::cout << path << "\n";
+  return 0;
+}
+
+int demo(const std::string& folder, bool withoutData) {
+  createDemoInstallation(folder, !withoutData);
+  std::cout << "Instalação de demonstração criada em " << fs::absolute(folder).lexically_normal().string() << "\n";
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Quirana 2013 — pacotes SIM-AM do TCE-PR a partir do banco de dados do QORN"};
+  app.require_subcommand(1);
+  std::string ini, folder, code;
+  bool withoutData = false;
+
+  auto* demoCmd = app.add_subcommand("demo", "cria uma instalação de demonstração na pasta");
+  demoCmd->add_option("pasta", folder, "pasta da instalação")->required();
+  demoCmd->add_flag("--sem-dados", withoutData, "bancos com a estrutura e sem registros");
+
+  auto* infoCmd = app.add_subcommand("info", "exercício, modo, caminhos, versão da estrutura e entidades");
+  infoCmd->add_option("--ini", ini, "arquivo QORN.INI (a pasta dele faz as vezes da pasta do programa)");
+
+  auto* pathCmd = app.add_subcommand("caminho", "um caminho de CaminhoDB (D, B, TD, TB)");
+  pathCmd->add_option("codigo", code, "D, B, TD ou TB")->required();
+  pathCmd->add_option("--ini", ini, "arquivo QORN.INI");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int rc = app.exit(e);
+    return rc == 0 ? 0 : kCannotRun;
+  }
+
+  cli::TerminalInterface terminal;
+  try {
+    if (*demoCmd) return demo(folder, withoutData);
+    if (*infoCmd) return info(ini);
+    if (*pathCmd) return caminho(code, ini);
+  } catch (const FatalError& e) {
+    terminal.show(e.message);
+  } catch (const db::Error& e) {
+    terminal.show({"Erro na Base de Dados", e.what(), Icon::Error});
+  } catch (const std::exception& e) {
+    terminal.show({"Erro", e.what(), Icon::Error});
+  }
+  return kCannotRun;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include "app/data_module.hpp"
+#include "app/demo_installation.hpp"
+#include "support/temp_folder.hpp"
+
+namespace quirana::testing {
+
+// A fresh local installation in a temporary folder: QORN.INI, the 2013
+// accounting database and the chart database, with or without the demo
+// rows; a test adds its own fixture rows through dm.Conexao().
+class Installation {
+ public:
+  explicit Installation(bool withDemoData = false) : dm_(prepare(withDemoData)) {}
+
+  TDM& dm() { return dm_; }
+  db::Connection& db() { return dm_.Conexao(); }
+  const std::filesystem::path& folder() const { return folder_.path(); }
+  std::filesystem::path ini() const { return folder_.path() / "QORN.INI"; }
+
+ private:
+  Configuration prepare(bool withDemoData) {
+    createDemoInstallation(folder_.path(), withDemoData);
+    return Configuration(folder_.path());
+  }
+
+  TempFolder folder_;
+  TDM dm_;
+};
+
+}  // namespace quirana::testing
