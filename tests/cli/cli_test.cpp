@@ -10,12 +10,12 @@
 namespace quirana {
 namespace {
 
-struct Run {
+struct CliRun {
   int status;
   std::string output;  // standard output and error together
 };
 
-Run quirana(const std::string& args) {
+CliRun quirana(const std::string& args) {
   const std::string command = std::string(QUIRANA_CLI) + " " + args + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   std::string output;
@@ -32,9 +32,9 @@ void writeIni(const std::filesystem::path& file, const std::string& qorn) {
 TEST(CommandLine, DemoInstallationAndInfo) {
   testing::TempFolder folder;
   const auto dir = folder / "demo";
-  Run created = quirana("demo " + dir.string());
+  CliRun created = quirana("demo " + dir.string());
   ASSERT_EQ(created.status, 0) << created.output;
-  Run info = quirana("info --ini " + (dir / "QORN.INI").string());
+  CliRun info = quirana("info --ini " + (dir / "QORN.INI").string());
   ASSERT_EQ(info.status, 0) << info.output;
   EXPECT_NE(info.output.find("Exercício: 2013\nModo: local\n"), std::string::npos) << info.output;
   EXPECT_NE(info.output.find("Versão da estrutura: FireBird OSD 12.0"), std::string::npos);
@@ -64,7 +64,7 @@ TEST(CommandLine, PathsOfLocalAndServerInstallations) {
   };
   for (const auto& c : cases) {
     writeIni(folder / "QORN.INI", c.qorn);
-    const Run r = quirana("caminho " + c.code + " --ini " + (folder / "QORN.INI").string());
+    const CliRun r = quirana("caminho " + c.code + " --ini " + (folder / "QORN.INI").string());
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.output, c.expected + "\n") << c.qorn << c.code;
   }
@@ -73,18 +73,18 @@ TEST(CommandLine, PathsOfLocalAndServerInstallations) {
 
 TEST(CommandLine, FailuresSayWhatAndExitTwo) {
   testing::TempFolder folder;
-  const Run missingIni = quirana("info --ini " + (folder / "NADA.INI").string());
+  const CliRun missingIni = quirana("info --ini " + (folder / "NADA.INI").string());
   EXPECT_EQ(missingIni.status, 2);
   EXPECT_NE(missingIni.output.find("Arquivo de configuração não encontrado"), std::string::npos);
 
   writeIni(folder / "QORN.INI", "Ano=2013\r\nCaminho_Base_Dados=" + folder.path().string() + "/\r\n");
-  const Run missingDb = quirana("info --ini " + (folder / "QORN.INI").string());
+  const CliRun missingDb = quirana("info --ini " + (folder / "QORN.INI").string());
   EXPECT_EQ(missingDb.status, 2);
   EXPECT_NE(missingDb.output.find("QORN2013.FDB"), std::string::npos) << missingDb.output;
   EXPECT_EQ(missingDb.output.find("mavu"), std::string::npos);
 
   writeIni(folder / "QORN.INI", "Ano=2013\r\nDLL=/nao/existe/libfbclient.so\r\n");
-  const Run missingLibrary = quirana("info --ini " + (folder / "QORN.INI").string());
+  const CliRun missingLibrary = quirana("info --ini " + (folder / "QORN.INI").string());
   EXPECT_EQ(missingLibrary.status, 2);
   EXPECT_NE(missingLibrary.output.find("O Sistema será finalizado."), std::string::npos) << missingLibrary.output;
 
