@@ -27,7 +27,7 @@ class Client {
   static Client& load(const std::string& configured) {
     static std::mutex mutex;
     static std::map<std::string, std::unique_ptr<Client>> loaded;
-    const std::string file = localLibraryName(configured);
+    const std::string file = localLibraryName(trimBlanks(configured).empty() ? "fbclient.dll" : configured);
     std::lock_guard lock(mutex);
     auto& slot = loaded[file];
     if (!slot) {

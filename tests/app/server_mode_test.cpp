@@ -1,0 +1,89 @@
+// The same code serves a database server: a Firebird server is started on
+// localhost for this test and stopped at its end.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "app/data_module.hpp"
+#include "app/schema.hpp"
+#include "support/temp_folder.hpp"
+
+namespace quirana {
+namespace {
+
+const char* const kGuard = "/usr/sbin/fbguard";
+const char* const kSecurityDatabase = "/var/lib/firebird/3.0/system/security3.fdb";
+
+bool serverAnswers() {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(3050);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool ok = connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  close(s);
+  return ok;
+}
+
+class LocalServer {
+ public:
+  explicit LocalServer(const std::filesystem::path& pidFile) : pidFile_(pidFile) {
+    const std::string command = std::string(kGuard) + " -daemon -forever -pidfile " + pidFile.string();
+    started_ = std::system(command.c_str()) == 0;
+    for (int i = 0; i < 100 && started_ && !serverAnswers(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ~LocalServer() {
+    pid_t pid = 0;
+    std::ifstream(pidFile_) >> pid;
+    if (pid > 0) kill(pid, SIGTERM);
+    for (int i = 0; i < 100 && serverAnswers(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  bool running() const { return started_ && serverAnswers(); }
+
+ private:
+  std::filesystem::path pidFile_;
+  bool started_ = false;
+};
+
+TEST(ServerMode, SameCodeThroughLocalhost) {
+  if (!std::filesystem::exists(kGuard) || !std::filesystem::exists(kSecurityDatabase))
+    GTEST_SKIP() << "Firebird server not installed";
+  if (serverAnswers()) GTEST_SKIP() << "another server already listens on port 3050";
+
+  testing::TempFolder folder;
+  std::filesystem::permissions(folder.path(), std::filesystem::perms::all);
+  std::ofstream(folder / "QORN.INI") << "[QORN]\r\nAno=2013\r\nServidor=localhost\r\nSO_Servidor=LINUX\r\n"
+                                     << "Caminho_Base_Dados=" << folder.path().string() << "/\r\n";
+  const Configuration config(folder.path());
+  const DbCredentials credentials = config.credentials();
+  {
+    // The server's security database can only be opened embedded while the
+    // server is down.
+    db::Connection security = db::Connection::open({"", kSecurityDatabase, "SYSDBA", "", ""});
+    security.execute("CREATE OR ALTER USER " + credentials.user + " PASSWORD '" + credentials.password +
+                     "' USING PLUGIN Srp");
+  }
+  LocalServer server(folder / "fbguard.pid");
+  ASSERT_TRUE(server.running());
+
+  TDM dm{config};
+  ASSERT_EQ(dm.accountingDatabasePath(), "localhost:" + folder.path().string() + "/ARQ2013/QORN2013.FDB");
+  std::filesystem::create_directories(folder / "ARQ2013");
+  std::filesystem::permissions(folder / "ARQ2013", std::filesystem::perms::all);
+  createDatabase(dm.settingsFor(dm.accountingDatabasePath()), accountingScripts());
+
+  dm.Conexao().execute("INSERT INTO CADCLI (MEXER, CLNT1) VALUES (2013, 'SERVIDOR')");
+  EXPECT_EQ(dm.CdsCliente().str("CLNT1"), "SERVIDOR");
+  EXPECT_EQ(dm.VERSAO_FIREBIRD(), "FireBird OSD 12.0");
+  EXPECT_TRUE(dm.StatusConexao("QORN2013.FDB", "D"));
+}
+
+}  // namespace
+}  // namespace quirana
