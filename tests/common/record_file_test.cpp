@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 
 #include "common/field_formatter.hpp"
 #include "support/temp_folder.hpp"
@@ -82,7 +83,8 @@ TEST(RecordFile, CreationFailureNamesThePathAndTheSystemError) {
     RecordFile file(path);
     FAIL() << "no exception";
   } catch (const FileError& e) {
-    EXPECT_EQ(std::string(e.what()), "Não foi possível criar o arquivo " + path.string() + ": No such file or directory");
+    EXPECT_EQ(std::string(e.what()),
+              "Não foi possível criar o arquivo " + path.string() + ": " + std::generic_category().message(ENOENT));
     EXPECT_EQ(e.path(), path);
     EXPECT_EQ(e.errorCode(), ENOENT);
   }
@@ -118,7 +120,8 @@ TEST(RecordFile, WriteFailureNamesThePathAndTheSystemError) {
     file.writeLine({"2345678901234"});
     FAIL() << "no exception";
   } catch (const FileError& e) {
-    EXPECT_EQ(std::string(e.what()), "Não foi possível gravar no arquivo " + path.string() + ": File too large");
+    EXPECT_EQ(std::string(e.what()),
+              "Não foi possível gravar no arquivo " + path.string() + ": " + std::generic_category().message(EFBIG));
     EXPECT_EQ(e.errorCode(), EFBIG);
   }
   EXPECT_EQ(file.linesWritten(), 1u);
