@@ -63,13 +63,15 @@ TEST(ServerMode, SameCodeThroughLocalhost) {
                                      << "Caminho_Base_Dados=" << folder.path().string() << "/\r\n";
   const Configuration config(folder.path());
   const DbCredentials credentials = config.credentials();
-  {
-    // The server's security database can only be opened embedded while the
-    // server is down.
-    db::Connection security = db::Connection::open({"", kSecurityDatabase, "SYSDBA", "", ""});
-    security.execute("CREATE OR ALTER USER " + credentials.user + " PASSWORD '" + credentials.password +
-                     "' USING PLUGIN Srp");
-  }
+  // The server's security database can only be opened embedded while the
+  // server is down, and by another process: this one's embedded engine would
+  // keep the file for itself.
+  std::ofstream(folder / "user.sql") << "CREATE OR ALTER USER " << credentials.user << " PASSWORD '"
+                                     << credentials.password << "' USING PLUGIN Srp;\n"
+                                     << "GRANT CREATE DATABASE TO USER " << credentials.user << ";\n";
+  const std::string createUser = std::string("isql-fb -q -user SYSDBA -i ") + (folder / "user.sql").string() + " " +
+                                 kSecurityDatabase;
+  ASSERT_EQ(std::system(createUser.c_str()), 0);
   LocalServer server(folder / "fbguard.pid");
   ASSERT_TRUE(server.running());
 

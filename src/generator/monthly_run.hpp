@@ -1,0 +1,130 @@
+// The monthly run and the frame every record writer works in: the writer
+// asks for its file, gives its query, then writes one line of fields per
+// row; creating, progress, cancelling, the sent marks and closing with the
+// state picture are the frame's.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/data_module.hpp"
+#include "app/user_interface.hpp"
+#include "common/record_file.hpp"
+#include "generator/run_observer.hpp"
+#include "generator/run_state.hpp"
+#include "validation/error_log.hpp"
+
+namespace quirana::generator {
+
+// One field of a record line: the value, the formatter kind and the width.
+// An empty kind writes the value as it is.
+struct Field {
+  std::string value;
+  std::string kind;
+  int width = 0;
+};
+inline Field raw(std::string value) { return {std::move(value), "", 0}; }
+
+class MonthlyRun;
+using Writer = void (*)(MonthlyRun&);
+// Writers by file name.
+using WriterTable = std::map<std::string, Writer>;
+
+struct RunRequest {
+  std::string entidade;  // entity number ("001")
+  int month = 0;         // 1 to 12
+  bool REENVIO = false;
+  bool Abertura = false;
+  bool Encerramento = false;
+  std::map<std::string, bool> selection;  // file name -> checked
+  std::filesystem::path pasta;            // empty: the automatic folder
+};
+
+enum class RunResult {
+  Success,     // every file without inconsistencies
+  WithErrors,  // some file closed with errors
+  NotStarted,  // a check refused the request; its message was shown
+  Cancelled,
+  Failed       // a database or file error ended the run; its message was shown
+};
+
+// The month items of the window; the first two characters are the number.
+const std::vector<std::string>& monthItems();
+
+// VarLocalServidor + entity + separator + year + two-digit month + separator.
+std::string automaticFolder(const std::string& VarLocalServidor, const std::string& entidade, const std::string& Mexer,
+                            int month, char separator);
+
+// One object per run.
+class MonthlyRun {
+ public:
+  MonthlyRun(TDM& dm, UserInterface& ui, RunObserver& observer, const WriterTable& writers);
+  ~MonthlyRun();
+
+  // "&Gerar Arquivos": checks, run state, the eleven module steps, the
+  // final message.
+  RunResult execute(const RunRequest& request);
+  // "Cancela&r" during a run; safe from any thread.
+  void cancel();
+
+  // ---- the writer frame ----
+  RunState& state() { return state_; }
+  TDM& dm() { return dm_; }
+  bool cancelled() const { return state_.PararProgresso; }
+
+  // Answers whether the writer's file is selected; if so it is created
+  // (an older one deleted) in the target folder.
+  bool Cria_Arquivo(const std::string& Arqu);
+  // Runs the query in CdsAux, fetched whole; shows it on the "SQL" tab and
+  // sets the progress total and the records flag.
+  db::Dataset& query(const std::string& sql);
+  db::Dataset& CdsAux() { return CdsAux_; }
+  // The laws-and-acts relation, read afresh when the run starts.
+  db::Dataset& CdsLeiAto() { return CdsLeiAto_; }
+  // Walks CdsAux: before each row the cancel flag is tested, after it SEQ
+  // grows by one and the progress advances.
+  void eachRow(const std::function<void(db::Dataset&)>& body);
+  // One record line of formatted fields.
+  void line(const std::vector<Field>& fields);
+  // Text written as it is, for lines that end otherwise.
+  void writeRaw(std::string_view text);
+  // A check's answer: true marks the file as written with errors.
+  void check(bool inconsistent);
+  // Marks a row as sent. The marks of a file commit when it closes normally
+  // and roll back when it is cancelled or fails, so that nothing is marked
+  // sent that is not in a complete file.
+  void markSent(const std::string& sql, const db::Params& params);
+  // The generator's own log entry; nothing once the run is cancelled.
+  void Log(const std::string& Arquivo, const std::string& Descricao, const std::string& Resolver, int Linha);
+  void SQL_MEMO(const std::string& sql, const std::string& Arquivo);
+
+  const ErrorLog& log() const { return log_; }
+
+ private:
+  class OutputFile;
+
+  bool prepare(const RunRequest& request);
+  void runModule(const std::string& module, const std::string& logCode, const std::vector<std::string>& writers);
+  void runWriter(Writer writer);
+  void Fechar_Arquivo(bool errors, bool records);
+  void abandonCurrentFile();
+
+  TDM& dm_;
+  UserInterface& ui_;
+  RunObserver& observer_;
+  const WriterTable& writers_;
+  RunState state_;
+  ErrorLog log_;
+  db::Dataset CdsAux_;
+  db::Dataset CdsLeiAto_;
+  std::string module_;
+  std::unique_ptr<OutputFile> current_;
+  bool lastSelection_ = true;
+};
+
+}  // namespace quirana::generator

@@ -1,0 +1,37 @@
+// What a monthly run tells the window or the terminal while it works.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace quirana::generator {
+
+// State pictures of a result row, in the order the legend gives them.
+enum class FilePicture { Errors = 0, Success = 1, NoRecords = 2, Filling = 3, Cancelled = 4, NotGenerated = 5 };
+
+// One row of the result list.
+struct FileRow {
+  std::string ARQ;     // file name with ".txt"
+  std::string module;  // "Tipo de Arquivo"
+  FilePicture picture = FilePicture::Filling;
+  std::string status = "Concluído!";
+  // Filled when the file closes.
+  size_t lines = 0;
+  std::string date;
+  std::string size;
+  bool closed = false;
+};
+
+class RunObserver {
+ public:
+  virtual ~RunObserver() = default;
+  virtual void moduleStarted(const std::string& module) {}
+  // A new row: picture 3 for a file being created, 5 for one not selected.
+  virtual void fileAdded(const FileRow& row) {}
+  virtual void fileProgress(size_t done, size_t total) {}
+  virtual void fileClosed(const FileRow& row) {}
+  // Text for the "SQL" tab.
+  virtual void sqlMemo(const std::string& text) {}
+};
+
+}  // namespace quirana::generator

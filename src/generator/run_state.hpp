@@ -1,0 +1,33 @@
+// The state of one monthly run, under the names the writers know it by.
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace quirana::generator {
+
+struct RunState {
+  std::string IDPESSOA;            // entity's court code (TABEMPRESA.CODAUDESP)
+  std::string TIPO_IDPESSOA;       // entity type; "2" is the chamber
+  std::string IDPESSOA_EXECUTORA;  // court code of the entity of type 1
+  std::string Mexer;               // financial year, four digits
+  // The selected month as a quoted SQL literal ('03'); the closing package's
+  // ledger writer turns it into the unquoted 12 for the rest of the run.
+  std::string Mes;
+  bool REENVIO = false;       // package type "REENVIO DE LICITAÇÃO"
+  bool Abertura = false;      // "Abertura de Exercício" box
+  bool Encerramento = false;  // "Encerramento de Exercício" box
+  std::string LICITACAO_SEL = "0";  // quoted procurement numbers marked for the month, or "0"
+  std::atomic<bool> PararProgresso{false};
+  int SEQ = 1;
+  int Erro = 0;  // files closed with errors
+  bool ExisteErro = false;
+  // Selection table: file name -> "Gerar" (module nodes are absent).
+  std::map<std::string, bool> CdsGerarArquivos;
+  std::string entidade;       // entity number, three digits
+  std::filesystem::path pasta;  // target folder of the package
+};
+
+}  // namespace quirana::generator
