@@ -1,0 +1,76 @@
+#pragma once
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "generator/monthly_run.hpp"
+#include "records/writers.hpp"
+#include "support/installation.hpp"
+
+namespace quirana::testing {
+
+// Remembers what a run reported.
+class RecordingObserver : public generator::RunObserver {
+ public:
+  void fileAdded(const generator::FileRow& row) override { added.push_back(row); }
+  void fileClosed(const generator::FileRow& row) override { closed.push_back(row); }
+  void sqlMemo(const std::string& text) override { sql += text; }
+  std::vector<generator::FileRow> added;
+  std::vector<generator::FileRow> closed;
+  std::string sql;
+
+  const generator::FileRow* closedRow(const std::string& file) const {
+    for (const auto& r : closed)
+      if (r.ARQ == file) return &r;
+    return nullptr;
+  }
+};
+
+// A monthly run of chosen files on an installation, into a folder of its own.
+struct PackageRun {
+  generator::RunResult result;
+  std::filesystem::path folder;
+  RecordingObserver observer;
+  RecordingUserInterface ui;
+  ErrorLog log;
+
+  // The bytes of a produced file.
+  std::string file(const std::string& name) const {
+    std::ifstream in(folder / name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+};
+
+struct PackageRequest {
+  std::string entidade = "001";
+  int month = 3;
+  std::vector<std::string> files;  // selected files; every other is not
+  bool REENVIO = false, Abertura = false, Encerramento = false;
+  const generator::WriterTable* writers = nullptr;  // the real table when null
+};
+
+inline std::unique_ptr<PackageRun> runPackage(Installation& inst, const PackageRequest& r) {
+  auto run = std::make_unique<PackageRun>();
+  run->folder = inst.folder() / ("pacote-" + std::to_string(r.month));
+  generator::RunRequest request;
+  request.entidade = r.entidade;
+  request.month = r.month;
+  request.REENVIO = r.REENVIO;
+  request.Abertura = r.Abertura;
+  request.Encerramento = r.Encerramento;
+  request.pasta = run->folder;
+  for (const auto& f : r.files) request.selection[f] = true;
+  // Every other named file is explicitly not selected.
+  const generator::WriterTable& writers = r.writers ? *r.writers : records::writerTable();
+  for (const auto& [name, writer] : writers)
+    if (!request.selection.count(name)) request.selection[name] = false;
+  generator::MonthlyRun monthly(inst.dm(), run->ui, run->observer, writers);
+  run->result = monthly.execute(request);
+  run->log = monthly.log();
+  return run;
+}
+
+}  // namespace quirana::testing
