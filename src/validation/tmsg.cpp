@@ -4,7 +4,9 @@
 
 namespace quirana {
 
-ErrorLog* TMSG::target_ = nullptr;
+namespace {
+ErrorLog* target_ = nullptr;
+}  // namespace
 
 TMSG::LogTarget::LogTarget(ErrorLog& log) : previous_(target_) { target_ = &log; }
 
