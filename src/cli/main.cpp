@@ -9,6 +9,7 @@
 #include "app/config.hpp"
 #include "app/data_module.hpp"
 #include "app/demo_installation.hpp"
+#include "cli/package_command.hpp"
 #include "cli/terminal_interface.hpp"
 #include "common/text.hpp"
 
@@ -83,6 +84,20 @@ int main(int argc, char** argv) {
   pathCmd->add_option("codigo", code, "D, B, TD ou TB")->required();
   pathCmd->add_option("--ini", ini, "arquivo QORN.INI");
 
+  cli::PackageOptions package;
+  std::string month;
+  auto* packageCmd = app.add_subcommand("gerar", "gera o pacote mensal de uma entidade");
+  packageCmd->add_option("--ini", package.ini, "arquivo QORN.INI")->required();
+  packageCmd->add_option("--entidade", package.entidade, "número da entidade (ex.: 001)")->required();
+  packageCmd->add_option("--mes", month, "mês de referência (01 a 12)")->required();
+  packageCmd->add_option("--pacote", package.pacote, "normal ou reenvio")
+      ->check(CLI::IsMember({"normal", "reenvio"}));
+  packageCmd->add_flag("--abertura", package.abertura, "pacote de abertura de exercício");
+  packageCmd->add_flag("--encerramento", package.encerramento, "pacote de encerramento de exercício");
+  packageCmd->add_option("--arquivos", package.arquivos, "somente estes arquivos (nomes separados por vírgula)")
+      ->delimiter(',');
+  packageCmd->add_option("--pasta", package.pasta, "pasta de destino em vez da automática");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -95,6 +110,12 @@ int main(int argc, char** argv) {
     if (*demoCmd) return demo(folder, withoutData);
     if (*infoCmd) return info(ini);
     if (*pathCmd) return caminho(code, ini);
+    if (*packageCmd) {
+      package.mes = month.find_first_not_of("0123456789") == std::string::npos && !month.empty() && month.size() <= 2
+                        ? std::stoi(month)
+                        : 0;
+      return cli::generatePackage(package);
+    }
   } catch (const FatalError& e) {
     terminal.show(e.message);
   } catch (const db::Error& e) {

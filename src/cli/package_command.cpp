@@ -1,0 +1,167 @@
+#include "cli/package_command.hpp"
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+
+#include "app/data_module.hpp"
+#include "cli/terminal_interface.hpp"
+#include "generator/monthly_run.hpp"
+#include "generator/selection.hpp"
+#include "records/writers.hpp"
+
+namespace quirana::cli {
+namespace {
+
+using generator::FilePicture;
+using generator::FileRow;
+
+generator::MonthlyRun* activeRun = nullptr;
+
+void onInterrupt(int) {
+  if (activeRun) activeRun->cancel();
+}
+
+const char* stateWord(FilePicture p) {
+  switch (p) {
+    case FilePicture::Errors:
+      return "ERROS";
+    case FilePicture::Success:
+      return "OK";
+    case FilePicture::NoRecords:
+      return "SEM REGISTROS";
+    case FilePicture::Cancelled:
+      return "CANCELADO";
+    case FilePicture::NotGenerated:
+      return "NÃO GERADO";
+    case FilePicture::Filling:
+      break;
+  }
+  return "GERANDO";
+}
+
+// One line per file produced; on a terminal the line of the file being
+// filled shows its progress until the file closes.
+class TerminalProgress : public generator::RunObserver {
+ public:
+  explicit TerminalProgress(bool live) : live_(live) {}
+
+  void fileAdded(const FileRow& row) override {
+    if (row.picture == FilePicture::NotGenerated) {
+      ++notGenerated_;
+      return;
+    }
+    current_ = row.ARQ;
+    if (live_) std::cout << fmt::format("{:<14} {:<52} {:<20}", "GERANDO", row.ARQ, row.module) << std::flush;
+  }
+
+  void fileProgress(size_t done, size_t total) override {
+    if (!live_ || total == 0) return;
+    const int percent = static_cast<int>(done * 100 / total);
+    if (percent == lastPercent_) return;
+    lastPercent_ = percent;
+    std::cout << fmt::format("\r{:<14} {:<52} {:<20} {:>3}%", "GERANDO", current_, "", percent) << std::flush;
+  }
+
+  void fileClosed(const FileRow& row) override {
+    if (live_) std::cout << "\r\033[K";
+    std::cout << fmt::format("{:<14} {:<52} {:<20} {:>8} linhas {:>10}\n", stateWord(row.picture), row.ARQ, row.module,
+                             row.lines, row.size)
+              << std::flush;
+    lastPercent_ = -1;
+  }
+
+  size_t notGenerated() const { return notGenerated_; }
+
+ private:
+  bool live_;
+  std::string current_;
+  int lastPercent_ = -1;
+  size_t notGenerated_ = 0;
+};
+
+std::string entityType(TDM& dm, const std::string& entidade) {
+  const db::Dataset empresas = dm.CdsEmpresa();
+  const long row = empresas.find({"EMPRESA"}, {std::to_string(std::stoi(entidade))});
+  return row < 0 ? std::string() : empresas.at(row, "TIPO").asString();
+}
+
+}  // namespace
+
+int generatePackage(const PackageOptions& o) {
+  namespace fs = std::filesystem;
+  TerminalInterface terminal;
+  const fs::path ini = fs::absolute(o.ini);
+  if (!fs::exists(ini)) {
+    terminal.show({"Erro", "Arquivo de configuração não encontrado: " + ini.string(), Icon::Error});
+    return 2;
+  }
+  if (o.entidade.empty() || o.entidade.find_first_not_of("0123456789") != std::string::npos) {
+    terminal.show({"Atenção", "Selecione uma Entidade.", Icon::Warning});
+    return 2;
+  }
+  if (o.mes < 1 || o.mes > 12) {
+    terminal.show({"Erro", "O mês de referência deve ser entre 01 e 12.", Icon::Error});
+    return 2;
+  }
+
+  TDM dm{Configuration(ini.parent_path())};
+  generator::Selection selection;
+  const bool reenvio = o.pacote == "reenvio";
+  if (reenvio)
+    selection.applyReenvio();
+  else if (o.abertura)
+    selection.applyAbertura(true, entityType(dm, o.entidade));
+  else if (o.encerramento)
+    selection.applyEncerramento(true);
+  else
+    selection.applyTodos(true, entityType(dm, o.entidade));
+  if (!o.arquivos.empty()) {
+    const auto unknown = selection.only(o.arquivos);
+    if (!unknown.empty()) {
+      terminal.show({"Erro", "Arquivo(s) desconhecido(s): " + fmt::format("{}", fmt::join(unknown, ", ")), Icon::Error});
+      return 2;
+    }
+  }
+
+  generator::RunRequest request;
+  request.entidade = o.entidade;
+  request.month = o.mes;
+  request.REENVIO = reenvio;
+  request.Abertura = o.abertura;
+  request.Encerramento = o.encerramento;
+  request.selection = selection.table();
+  request.pasta = o.pasta;
+
+  TerminalProgress progress(isatty(STDOUT_FILENO));
+  generator::MonthlyRun run(dm, terminal, progress, records::writerTable());
+  activeRun = &run;
+  std::signal(SIGINT, onInterrupt);
+  const generator::RunResult result = run.execute(request);
+  std::signal(SIGINT, SIG_DFL);
+  activeRun = nullptr;
+
+  size_t withoutWriter = 0;
+  for (const auto& [name, checked] : request.selection)
+    if (checked && !records::writerTable().count(name)) ++withoutWriter;
+  if (withoutWriter)
+    std::cout << withoutWriter << " arquivo(s) selecionado(s) ainda sem gerador nesta versão; nada foi escrito para eles.\n";
+  if (result != generator::RunResult::NotStarted && result != generator::RunResult::Failed)
+    std::cout << "Pasta: " << run.state().pasta.string() << "\n";
+
+  switch (result) {
+    case generator::RunResult::Success:
+      return 0;
+    case generator::RunResult::WithErrors:
+      return 1;
+    case generator::RunResult::Cancelled:
+      return 130;
+    default:
+      return 2;
+  }
+}
+
+}  // namespace quirana::cli

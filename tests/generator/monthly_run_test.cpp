@@ -1,0 +1,242 @@
+#include "generator/monthly_run.hpp"
+
+#include <gtest/gtest.h>
+
+#include "generator/catalog.hpp"
+#include "generator/selection.hpp"
+#include "support/package_run.hpp"
+
+namespace quirana::generator {
+namespace {
+
+using testing::Installation;
+using testing::PackageRequest;
+using testing::runPackage;
+
+// Writers of the test world: they stand in the slots of real files.
+void WithRows(MonthlyRun& run) {
+  if (!run.Cria_Arquivo("PessoaAM")) return;
+  run.query("SELECT EMPRESA, NOME FROM TABEMPRESA ORDER BY EMPRESA");
+  run.eachRow([&](db::Dataset& q) {
+    run.line({{q.str("EMPRESA"), "N", 3}, {q.str("NOME"), "S", 10}});
+    run.markSent("UPDATE PR_LEIATO SET ENVIADO_TCE = 'S' WHERE CODIGO = ?", {q.field("EMPRESA")});
+  });
+}
+
+void WithoutRows(MonthlyRun& run) {
+  if (!run.Cria_Arquivo("LeiAto")) return;
+  run.query("SELECT * FROM TABEMPRESA WHERE 1 = 0");
+  run.eachRow([&](db::Dataset&) { FAIL() << "no row expected"; });
+}
+
+void Inconsistent(MonthlyRun& run) {
+  if (!run.Cria_Arquivo("DocumentoPessoaAM")) return;
+  run.query("SELECT EMPRESA FROM TABEMPRESA");
+  run.eachRow([&](db::Dataset& q) {
+    run.check(q.recNo() == 2);
+    run.Log("DocumentoPessoaAM", "ERRO 1: teste", "corrigir", static_cast<int>(q.recNo()));
+    run.line({{q.str("EMPRESA"), "N", 3}});
+  });
+}
+
+void CancelsAfterFirstRow(MonthlyRun& run) {
+  if (!run.Cria_Arquivo("PessoaAM")) return;
+  run.query("SELECT EMPRESA FROM TABEMPRESA ORDER BY EMPRESA");
+  run.eachRow([&](db::Dataset& q) {
+    run.line({{q.str("EMPRESA"), "N", 3}});
+    run.markSent("UPDATE PR_LEIATO SET ENVIADO_TCE = 'S' WHERE CODIGO = ?", {q.field("EMPRESA")});
+    run.cancel();
+  });
+}
+
+void FailsInTheMiddle(MonthlyRun& run) {
+  if (!run.Cria_Arquivo("PessoaAM")) return;
+  run.query("SELECT EMPRESA FROM TABEMPRESA ORDER BY EMPRESA");
+  run.eachRow([&](db::Dataset& q) {
+    run.line({{q.str("EMPRESA"), "N", 3}});
+    run.markSent("UPDATE PR_LEIATO SET ENVIADO_TCE = 'S' WHERE CODIGO = ?", {q.field("EMPRESA")});
+    if (q.recNo() == 2) run.dm().Conexao().query("SELECT * FROM TABELA_QUE_NAO_EXISTE");
+  });
+}
+
+int sentMarks(Installation& inst) {
+  return static_cast<int>(inst.db().scalar("SELECT COUNT(*) FROM PR_LEIATO WHERE ENVIADO_TCE = 'S'").asInt());
+}
+
+std::filesystem::path logFile(Installation& inst, const std::string& code) {
+  return std::filesystem::path(inst.dm().config().CaminhoDB("D")) / ("ERROLOG_" + code + ".XML");
+}
+
+TEST(MonthlyRun, NothingSelectedSavesElevenEmptyLogsAndSucceeds) {
+  Installation inst(true);
+  const WriterTable writers = {{"PessoaAM", &WithRows}, {"LeiAto", &WithoutRows}};
+  auto run = runPackage(inst, {.files = {}, .writers = &writers});
+  EXPECT_EQ(run->result, RunResult::Success);
+  EXPECT_EQ(run->ui.shown.back(), (Message{"Atenção", "Arquivos gerados com sucesso.", Icon::Information}));
+  ASSERT_EQ(run->observer.added.size(), 2u);
+  for (const auto& row : run->observer.added) EXPECT_EQ(row.picture, FilePicture::NotGenerated);
+  for (const auto& step : moduleSteps()) {
+    ErrorLog log;
+    log.load(logFile(inst, step.logCode));
+    EXPECT_TRUE(log.empty()) << step.logCode;
+  }
+}
+
+TEST(MonthlyRun, FilesClosedWithTheirCountsAndPictures) {
+  Installation inst(true);
+  const WriterTable writers = {{"PessoaAM", &WithRows}, {"LeiAto", &WithoutRows}, {"DocumentoPessoaAM", &Inconsistent}};
+  auto run = runPackage(inst, {.files = {"PessoaAM", "LeiAto", "DocumentoPessoaAM"}, .writers = &writers});
+  EXPECT_EQ(run->result, RunResult::WithErrors);
+  EXPECT_EQ(run->ui.shown.back().text, "Arquivo(s) gerado(s) com erro(s)! \rVerifique o relatório de Log de erros.");
+
+  const FileRow* rows = run->observer.closedRow("PessoaAM.txt");
+  ASSERT_TRUE(rows);
+  EXPECT_EQ(rows->picture, FilePicture::Success);
+  EXPECT_EQ(rows->lines, 3u);
+  EXPECT_EQ(rows->module, "Cadastros");
+  EXPECT_EQ(run->file("PessoaAM.txt"), "001|PREFEITURA|\r\n002|C\xC2MARA MUN|\r\n003|FUNDO MUNI|\r\n");
+  EXPECT_EQ(sentMarks(inst), 3);  // committed with the file
+
+  const FileRow* empty = run->observer.closedRow("LeiAto.txt");
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(empty->picture, FilePicture::NoRecords);
+  EXPECT_EQ(empty->lines, 0u);
+  EXPECT_EQ(empty->size, "0 Kb");
+
+  EXPECT_EQ(run->observer.closedRow("DocumentoPessoaAM.txt")->picture, FilePicture::Errors);
+  ErrorLog log;
+  log.load(logFile(inst, "CAD"));
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log.entries()[1].LINHA, 2);
+  EXPECT_NE(run->observer.sql.find("--############ (PessoaAM.txt) ############"), std::string::npos);
+}
+
+TEST(MonthlyRun, CancelClosesTheFileAsCancelledAndKeepsNoMarkNorLog) {
+  Installation inst(true);
+  std::filesystem::create_directories(inst.dm().config().CaminhoDB("D"));
+  ErrorLog previous;
+  previous.Log("PessoaAM", "de antes", "", 1);
+  previous.save(logFile(inst, "CAD"));
+
+  const WriterTable writers = {{"PessoaAM", &CancelsAfterFirstRow}, {"LeiAto", &WithoutRows}};
+  auto run = runPackage(inst, {.files = {"PessoaAM", "LeiAto"}, .writers = &writers});
+  EXPECT_EQ(run->result, RunResult::Cancelled);
+  const FileRow* row = run->observer.closedRow("PessoaAM.txt");
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->picture, FilePicture::Cancelled);
+  EXPECT_EQ(run->file("PessoaAM.txt"), "001|\r\n");  // the lines written stay
+  EXPECT_EQ(run->observer.closedRow("LeiAto.txt"), nullptr);  // later writers never run
+  EXPECT_EQ(sentMarks(inst), 0);
+  ErrorLog log;
+  log.load(logFile(inst, "CAD"));
+  EXPECT_EQ(log.entries(), previous.entries());
+  ASSERT_GE(run->ui.shown.size(), 2u);
+  EXPECT_EQ(run->ui.shown[run->ui.shown.size() - 2].text, "Progresso Cancelado");
+  EXPECT_EQ(run->ui.shown.back().icon, Icon::Error);
+}
+
+TEST(MonthlyRun, AnErrorInTheMiddleEndsTheRunAndRollsBackTheMarks) {
+  Installation inst(true);
+  const WriterTable writers = {{"PessoaAM", &FailsInTheMiddle}, {"LeiAto", &WithoutRows}};
+  auto run = runPackage(inst, {.files = {"PessoaAM", "LeiAto"}, .writers = &writers});
+  EXPECT_EQ(run->result, RunResult::Failed);
+  const FileRow* row = run->observer.closedRow("PessoaAM.txt");
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->picture, FilePicture::Errors);
+  EXPECT_EQ(row->lines, 2u);
+  EXPECT_EQ(sentMarks(inst), 0);
+  EXPECT_EQ(run->observer.closedRow("LeiAto.txt"), nullptr);
+  EXPECT_NE(run->ui.shown.back().text.find("TABELA_QUE_NAO_EXISTE"), std::string::npos) << run->ui.shown.back().text;
+  EXPECT_FALSE(std::filesystem::exists(logFile(inst, "CAD")));
+}
+
+TEST(MonthlyRun, RequestChecks) {
+  Installation inst(true);
+  const WriterTable none;
+  auto noEntity = runPackage(inst, {.entidade = "", .writers = &none});
+  EXPECT_EQ(noEntity->result, RunResult::NotStarted);
+  EXPECT_EQ(noEntity->ui.shown.back().text, "Selecione uma Entidade.");
+
+  inst.db().execute("UPDATE TABEMPRESA SET CODAUDESP = NULL WHERE EMPRESA = 3");
+  auto noCode = runPackage(inst, {.entidade = "003", .writers = &none});
+  EXPECT_EQ(noCode->result, RunResult::NotStarted);
+  EXPECT_EQ(noCode->ui.shown.back().text, "Entidade não possui Código do Órgão do TCE cadastrado no sistema");
+
+  auto resendWithout = runPackage(inst, {.REENVIO = true, .writers = &none});
+  EXPECT_EQ(resendWithout->result, RunResult::NotStarted);
+  EXPECT_EQ(resendWithout->ui.shown.back(),
+            (Message{"Aviso", "Não existe licitação configurada para o Tipo de Pacote \"REENVIO DE LICITAÇÃO\" neste mês.",
+                     Icon::Error}));
+}
+
+TEST(MonthlyRun, ResendPackageCarriesTheMarkedProcesses) {
+  Installation inst(true);
+  inst.db().execute("INSERT INTO CADLIC (NUMLIC, EMPRESA, ENVIOTCE) VALUES (12, 1, '03')");
+  inst.db().execute("INSERT INTO CADLIC (NUMLIC, EMPRESA, ENVIOTCE) VALUES (15, 1, '03')");
+  inst.db().execute("INSERT INTO CADLIC (NUMLIC, EMPRESA, ENVIOTCE) VALUES (16, 2, '03')");
+  inst.db().execute("INSERT INTO CADLIC (NUMLIC, EMPRESA, ENVIOTCE) VALUES (17, 1, '04')");
+  static std::string seen;
+  const WriterTable writers = {{"SituacaoLicitacao", [](MonthlyRun& run) { seen = run.state().LICITACAO_SEL; }}};
+  auto run = runPackage(inst, {.REENVIO = true, .writers = &writers});
+  EXPECT_EQ(run->result, RunResult::Success);
+  EXPECT_EQ(seen, " '12' , '15' ");
+}
+
+TEST(MonthlyRun, AFolderThatCannotBeCreatedStopsTheRunWithItsReason) {
+  Installation inst(true);
+  std::ofstream(inst.folder() / "arquivo") << "x";
+  generator::RunRequest request;
+  request.entidade = "001";
+  request.month = 3;
+  request.pasta = inst.folder() / "arquivo" / "pacote";
+  testing::RecordingObserver observer;
+  RecordingUserInterface ui;
+  const WriterTable none;
+  MonthlyRun run(inst.dm(), ui, observer, none);
+  EXPECT_EQ(run.execute(request), RunResult::Failed);
+  EXPECT_NE(ui.shown.back().text.find("Não foi possível criar a pasta"), std::string::npos);
+}
+
+TEST(MonthlyRun, AutomaticFolderIsTheYearAndTheTwoDigitMonth) {
+  EXPECT_EQ(automaticFolder("C:\\QORN_8\\Quirana2013\\", "001", "2013", 3, '\\'),
+            "C:\\QORN_8\\Quirana2013\\001\\201303\\");
+  EXPECT_EQ(automaticFolder("C:\\QORN_8\\Quirana2013\\", "001", "2013", 10, '\\'),
+            "C:\\QORN_8\\Quirana2013\\001\\201310\\");
+  EXPECT_EQ(monthItems()[2].substr(0, 2), "03");
+}
+
+TEST(Selection, PresetsFollowTheEntityType) {
+  Selection s;
+  s.applyTodos(true, "2");
+  size_t unchecked = 0, all = 0;
+  for (const auto& [name, checked] : s.table()) {
+    ++all;
+    unchecked += !checked;
+  }
+  EXPECT_EQ(unchecked, chamberExclusions().size());
+  EXPECT_FALSE(s.checked("Programa"));
+  EXPECT_TRUE(s.checked("PessoaAM"));
+
+  s.applyAbertura(true, "2");
+  for (const auto& [name, checked] : s.table())
+    EXPECT_EQ(checked, std::count(chamberOpeningFiles().begin(), chamberOpeningFiles().end(), name) == 1) << name;
+  s.applyAbertura(true, "1");
+  EXPECT_TRUE(s.checked("Programa"));
+
+  s.applyEncerramento(true);
+  for (const auto& [name, checked] : s.table())
+    EXPECT_EQ(checked, name == "MovimentoContabilMensal" || name == "DiarioContabilidade") << name;
+
+  s.applyReenvio();
+  EXPECT_TRUE(s.checked("VencedorLicitacao"));
+  EXPECT_FALSE(s.checked("PessoaAM"));
+
+  EXPECT_EQ(s.only({"PessoaAM", "Nada"}), std::vector<std::string>{"Nada"});
+  EXPECT_TRUE(s.only({"PessoaAM"}).empty());
+  EXPECT_TRUE(s.checked("PessoaAM"));
+  EXPECT_FALSE(s.checked("VencedorLicitacao"));
+  EXPECT_EQ(all, s.table().size());
+}
+
+}  // namespace
+}  // namespace quirana::generator
