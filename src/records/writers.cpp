@@ -2,9 +2,12 @@
 
 namespace quirana::records {
 
+void registerCadastros(generator::WriterTable& t);
+
 const generator::WriterTable& writerTable() {
   static const generator::WriterTable table = [] {
     generator::WriterTable t;
+    registerCadastros(t);
     return t;
   }();
   return table;
