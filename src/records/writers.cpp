@@ -3,11 +3,13 @@
 namespace quirana::records {
 
 void registerCadastros(generator::WriterTable& t);
+void registerPlanejamentoCreditos(generator::WriterTable& t);
 
 const generator::WriterTable& writerTable() {
   static const generator::WriterTable table = [] {
     generator::WriterTable t;
     registerCadastros(t);
+    registerPlanejamentoCreditos(t);
     return t;
   }();
   return table;

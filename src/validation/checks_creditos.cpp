@@ -1,0 +1,184 @@
+#include "validation/checks_creditos.hpp"
+
+#include <charconv>
+#include <optional>
+#include <string>
+
+#include "common/decimal.hpp"
+#include "common/field_formatter.hpp"
+#include "common/text.hpp"
+#include "generator/lei_ato.hpp"
+
+namespace quirana::TMSG {
+namespace {
+
+// A text read as an integer; anything else is no integer.
+std::optional<long> integer(std::string_view text) {
+  const std::string_view t = trimBlanks(text);
+  long value = 0;
+  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+  if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
+  return value;
+}
+
+bool between(std::string_view text, long low, long high) {
+  const std::optional<long> v = integer(text);
+  return v && *v >= low && *v <= high;
+}
+
+int line(const db::Dataset& cds) { return static_cast<int>(cds.recNo()); }
+
+// The resource and credit type rules that the act of alteration and the law
+// of additional credit share; only their court numbers differ.
+struct CreditTypeMessages {
+  std::string_view Arquivo, resource, creditNeedsResource1, credit;
+};
+
+bool creditTypes(const db::Dataset& cds, const CreditTypeMessages& m) {
+  const std::string TIPORECURSO = cds.str("TIPORECURSO");
+  const std::string TIPOCREDITO = cds.str("TIPOCREDITO");
+  const std::string resolver = "MÓDULO CONTAS - CADASTRO DE SUPLEMENTAÇÃO (DECRETO Nº " + cds.str("DECRETO") + ")";
+  bool logged = false;
+  auto log = [&](std::string_view descricao) {
+    Log(m.Arquivo, descricao, resolver, line(cds));
+    logged = true;
+  };
+  const std::optional<long> resource = integer(TIPORECURSO);
+  if (!resource || !(between(TIPORECURSO, 1, 5) || *resource == 9)) log(m.resource);
+  if (between(TIPOCREDITO, 3, 5) && TIPORECURSO != "1") log(m.creditNeedsResource1);
+  if (!between(TIPOCREDITO, 1, 6)) log(m.credit);
+  return logged;
+}
+
+// Money rounded to cents.
+int64_t cents(const db::Value& v) {
+  if (v.isNull()) return 0;
+  return Decimal::parse(v.asDecimal().toString(), 2)->units;
+}
+
+}  // namespace
+
+bool PrevisaoInicialDespesa_MSG(const db::Dataset& cds, std::string_view /*tipo*/) {
+  if (!trimBlanks(cds.str("FONTE")).empty()) return false;
+  auto n = [&](std::string_view name, int width) { return Ret("N", cds.str(name), width); };
+  const std::string orgUnit = n("ORGAO", 2) + n("UNIDADE", 3);
+  const std::string category = n("CATEGORIA", 1) + "." + n("GRUPO", 1) + "." + n("MODALIDADE", 2) + "." +
+                               n("ELEMENTO", 2) + "." + n("DESDOBRO", 2) + "." + n("DETALHE", 2);
+  const std::string functional = n("FUNCAO", 2) + n("SUBFUNCAO", 3) + n("PROGRAMA", 4) + n("PROJATIV", 4);
+  Log("PrevisaoInicialDespesa", "CAMPO VINCODIGO (CÓDIGO FONTE DE RECURSO) NÃO PODE SER VAZIO",
+      "MÓDULO CONTAS - CADASTRO DE FICHAS DE DESPESA \r (CÓDIGO ÓRGÃO/UNIDADE: " + orgUnit + " CATEGORIA TCE Nº " +
+          category + " e Funcional Nº " + functional + ")",
+      line(cds));
+  return true;
+}
+
+bool AtoAlteracaoOrcamentaria_MSG(const db::Dataset& cds) {
+  return creditTypes(
+      cds, {"AtoAlteracaoOrcamentaria",
+            "ERRO 249: Tipo do Recurso de Crédito Adicional não existe.\rTabela padrão TCE TipoRecursoCreditoAdicional",
+            "ERRO 1469: O Tipo de Crédito Adicional é 3,4 ou 5, portanto, o Tipo do Recurso do Crédito Adicional não "
+            "pode ser <> 1\rTabela padrão TCE TipoRecursoCreditoAdicional",
+            "ERRO 248: Tipo de Crédito Adicional não existe na tabela padrão do TCE\rTabela padrão TCE "
+            "TipoRecursoCreditoAdicional"});
+}
+
+bool LeiCreditoAdicional_MSG(const db::Dataset& cds) {
+  return creditTypes(
+      cds, {"LeiCreditoAdicional",
+            "ERRO 244: Tipo do Recurso de Crédito Adicional não existe.\rTabela padrão TCE TipoRecursoCreditoAdicional",
+            "ERRO 1468: O Tipo de Crédito Adicional é 3,4 ou 5, portanto, o Tipo do Recurso do Crédito Adicional não "
+            "pode ser <> 1\rTabela padrão TCE TipoRecursoCreditoAdicional",
+            "ERRO 243: Tipo de Crédito Adicional não existe na tabela padrão do TCE\rTabela padrão TCE "
+            "TipoRecursoCreditoAdicional"});
+}
+
+bool ExclusaoCreditoAdicional_MSG(const db::Dataset& cds, const db::Dataset& CdsLeiAto, std::string_view MEXER) {
+  constexpr std::string_view A = "ExclusaoCreditoAdicional";
+  const std::string DECRETO = cds.str("DECRETO");
+  const std::string TIPOCREDITO = cds.str("TIPOCREDITO");
+  const std::string TIPOEXCLU = cds.str("TIPOEXCLU");
+  const std::string resolver = "MÓDULO CONTAS - CADASTRO DE SUPLEMENTAÇÃO \r (DECRETO Nº " + DECRETO + ")";
+  bool logged = false;
+  auto log = [&](std::string_view descricao, const std::string& r) {
+    Log(A, descricao, r, line(cds));
+    logged = true;
+  };
+
+  if (TIPOCREDITO == "2") log("ERRO 235: O Tipo de Crédito Adicional 2 (Especial) não é válido para esta tabela ", resolver);
+  bool known = false;
+  for (std::string_view t : TIPOEXCLU_TCE) known = known || t == TIPOEXCLU;
+  if (!known)
+    log("ERRO 236: O Tipo de Exclusão não existe na tabela padrão do TCE.",
+        "MÓDULO CONTAS - CADASTRO DE SUPLEMENTAÇÃO \r (DECRETO Nº " + DECRETO + " CONTÉM O TIPO INVÁLIDO " + TIPOEXCLU +
+            ")");
+
+  const std::optional<long> decree = integer(DECRETO);
+  const std::vector<std::string> index = {"ESCOPO_COD", "TB", "EXCLUIDO_SIMAM"};
+  const std::vector<std::string> keys = {decree ? std::to_string(*decree) : std::string(), "CADDECRETO", "N"};
+  // TB of a found row is never empty, so it tells a miss from a found act.
+  if (generator::LeiAto(CdsLeiAto, index, keys, "TB").empty()) return logged;
+  const std::string scope = generator::LeiAto(CdsLeiAto, index, keys, "ESCOPO_COD");
+  bool pair = false;
+  for (const CodePair& p : CREDITO_ESCOPO_TCE) pair = pair || (p.first == TIPOCREDITO && p.second == scope);
+  if (!pair)
+    log("ERRO 231: A combinação entre o Escopo e o Crédito Adicional \rnão segue padrão definido na tabela "
+        "TipoCreditoAdicionalXEscopo).",
+        resolver);
+  const std::string ESCOPO = generator::LeiAto(CdsLeiAto, index, keys, "ESCOPO");
+  if (ESCOPO != "2" && ESCOPO != "3" && generator::LeiAto(CdsLeiAto, index, keys, "ANOINICIAL") != MEXER)
+    log("ERRO 237: A entidade não é consórcio, portanto, a lei não pode \restar vinculado na tabela (LeiAto) com "
+        "Escopo diferente de 2-LDO ou 3-LOA e Ano Inicial diferente do ano de trabalho. ",
+        resolver);
+  return logged;
+}
+
+bool AlteracaoOrcamentaria_MSG(db::Connection& db, std::string_view IDPESSOA, std::string_view M,
+                               std::string_view A) {
+  const std::string entity(IDPESSOA), month(M), year(A);
+  struct Comparison {
+    std::string_view lead, condition, prefix, account, accountText;
+  };
+  static constexpr Comparison comparisons[] = {
+      {"REGRA 5160: O total acumulado dos Créditos Adicionais \r com o valor ", "", "5221201", "5.2.2.1.2.01",
+       "da conta 5.2.2.1.2.01 (CRÉDITO ADICIONAL SUPLEMENTAR) "},
+      {"REGRA 5161: O total acumulado dos Créditos Adicionais Especiais\r com o valor ",
+       " AND C.DOTAC = 0 AND C.CREDITO = 'ES'", "5221202", "5.2.2.1.2.02",
+       "da conta 5.2.2.1.2.02 (CRÉDITO ADICIONAL ESPECIAL) "},
+      {"REGRA 5162: O total acumulado dos Créditos Adicionais ExtraOrdinários\r com o valor ",
+       " AND C.DOTAC = 0 AND C.CREDITO = 'EX'", "5221203", "5.2.2.1.2.03",
+       "da conta 5.2.2.1.2.03 (CRÉDITO ADICIONAL EXTRAORDINÁRIO) "},
+  };
+  bool logged = false;
+  for (const Comparison& c : comparisons) {
+    const db::Value total = db.scalar(
+        "SELECT CAST(COALESCE(SUM(B.VALOR),0) AS NUMERIC(18,2)) FROM DESALD B "
+        "INNER JOIN CADDECRETO D ON D.DECRETO = B.DECRETO INNER JOIN DESDIS C ON C.FICHA = B.FICHA "
+        "INNER JOIN TABEMPRESA T ON T.EMPRESA = C.EMPRESA "
+        "LEFT JOIN VINCODIGO V ON V.VINGRUPO = C.VINGRUPO AND V.VINCODIGO = C.VINCODIGO "
+        "LEFT JOIN PR_ASSOCIAFONTES P ON P.CODIGO = V.VINCODIGO_TCE2 "
+        "WHERE T.CODAUDESP = '" + entity + "' AND EXTRACT(MONTH FROM D.DTLAN) = " + month +
+        " AND EXTRACT(YEAR FROM D.DTLAN) = " + year + " AND B.VALOR > 0" + std::string(c.condition));
+    const std::string prefix(c.prefix);
+    const db::Value ledger = db.scalar(
+        "SELECT CAST(COALESCE(SUM(A.DEBIT - A.CREDI),0) AS NUMERIC(18,2)) FROM CONDIA_TCE A "
+        "INNER JOIN TABEMPRESA T ON T.EMPRESA = A.UG "
+        "WHERE T.CODAUDESP = '" + entity + "' AND EXTRACT(YEAR FROM A.DATAE) = (SELECT CADCLI.MEXER FROM CADCLI) "
+        "AND EXTRACT(MONTH FROM A.DATAE) = " + month + " AND A.BALCO IS NOT NULL "
+        "AND SUBSTRING(A.BALCO FROM 1 FOR " + std::to_string(prefix.size()) + ") = '" + prefix + "' "
+        "AND A.IE NOT IN ('0', '1', '31', '32', '33', '34')");
+    const int64_t t = cents(total), l = cents(ledger);
+    if (t == l) continue;
+    Log("AlteracaoOrcamentaria",
+        std::string(c.lead) + formatMoney({t, 2}) + " é diferente \r do total de (Débitos - Créditos) " +
+            std::string(c.accountText) + "\r com o valor " + formatMoney({l, 2}) + " contabilizado no módulo Diário." +
+            "\r Mês: " + month,
+        " 1 - Verifique os valores informados de Débito e Crédito para a conta iniciada com " +
+            std::string(c.account) + " \r do módulo Diário Razão.\r 2 - Verifique os valores de Suplementação no "
+            "Módulo Contas. ",
+        1);
+    logged = true;
+  }
+  return logged;
+}
+
+}  // namespace quirana::TMSG
