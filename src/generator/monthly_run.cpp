@@ -211,12 +211,17 @@ db::Dataset& MonthlyRun::query(const std::string& sql) {
   return CdsAux_;
 }
 
-void MonthlyRun::eachRow(const std::function<void(db::Dataset&)>& body) {
-  for (CdsAux_.first(); !CdsAux_.eof(); CdsAux_.next()) {
+void MonthlyRun::eachRow(const std::function<void(db::Dataset&)>& body) { eachRow(CdsAux_, body); }
+
+void MonthlyRun::eachRow(db::Dataset& rows, const std::function<void(db::Dataset&)>& body) {
+  for (rows.first(); !rows.eof(); rows.next()) {
     if (cancelled()) return;
-    body(CdsAux_);
+    body(rows);
     ++state_.SEQ;
-    if (current_) observer_.fileProgress(++current_->done, current_->total);
+    if (current_) {
+      current_->done = std::min(current_->done + 1, current_->total);
+      observer_.fileProgress(current_->done, current_->total);
+    }
   }
   if (current_) observer_.fileProgress(current_->total, current_->total);
 }
@@ -224,7 +229,11 @@ void MonthlyRun::eachRow(const std::function<void(db::Dataset&)>& body) {
 void MonthlyRun::line(const std::vector<Field>& fields) {
   std::vector<std::string> formatted;
   formatted.reserve(fields.size());
-  for (const Field& f : fields) formatted.push_back(f.kind.empty() ? f.value : Ret(f.kind, f.value, f.width));
+  try {
+    for (const Field& f : fields) formatted.push_back(f.kind.empty() ? f.value : Ret(f.kind, f.value, f.width));
+  } catch (const ConversionError& e) {
+    throw std::runtime_error(fmt::format("Arquivo {}, registro {}: {}", current_->row.ARQ, state_.SEQ, e.what()));
+  }
   current_->file.writeLine(formatted);
 }
 

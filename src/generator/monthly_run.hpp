@@ -89,7 +89,11 @@ class MonthlyRun {
   // Walks CdsAux: before each row the cancel flag is tested, after it SEQ
   // grows by one and the progress advances.
   void eachRow(const std::function<void(db::Dataset&)>& body);
-  // One record line of formatted fields.
+  // The same walk over rows that do not come from the file's query (lines
+  // taken from a data file); the records flag stays the query's.
+  void eachRow(db::Dataset& rows, const std::function<void(db::Dataset&)>& body);
+  // One record line of formatted fields. A value its kind cannot read ends
+  // the run with a message that names the file and the record.
   void line(const std::vector<Field>& fields);
   // Text written as it is, for lines that end otherwise.
   void writeRaw(std::string_view text);

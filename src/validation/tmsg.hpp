@@ -34,6 +34,12 @@ class LogTarget {
 // when no run has made a log its target.
 void Log(std::string_view Arquivo, std::string_view Descricao, std::string_view Resolver, int Linha);
 
+// A period check over a movement table that the chronological sequence
+// update fills found no row for the month: the update was not run. `option`
+// names the option of the sequence window (e.g. "MOVIMENTO PROGRAMA").
+// Records one message and answers true.
+bool SequenciaNaoAtualizada(std::string_view Arquivo, std::string_view option, int Linha);
+
 inline constexpr std::array<std::string_view, 14> MEDIDA_TCE = {"1", "2", "3",  "4",  "5",  "6",  "7",
                                                                 "8", "9", "10", "11", "12", "13", "999"};
 inline constexpr std::array<std::string_view, 8> OBJET_MILENIO_TCE = {"1", "2", "3", "4", "5", "6", "7", "8"};
