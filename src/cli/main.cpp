@@ -10,6 +10,7 @@
 #include "app/data_module.hpp"
 #include "app/demo_installation.hpp"
 #include "cli/package_command.hpp"
+#include "cli/sequence_commands.hpp"
 #include "cli/terminal_interface.hpp"
 #include "common/text.hpp"
 
@@ -98,6 +99,30 @@ int main(int argc, char** argv) {
       ->delimiter(',');
   packageCmd->add_option("--pasta", package.pasta, "pasta de destino em vez da automática");
 
+  cli::SequenceOptions sequences;
+  auto* sequenceCmd = app.add_subcommand("sequencias", "atualiza as sequências por ordem cronológica de um mês");
+  sequenceCmd->add_option("--ini", sequences.ini, "arquivo QORN.INI")->required();
+  sequenceCmd->add_option("--entidade", sequences.entidade, "número da entidade (ex.: 001)")->required();
+  sequenceCmd->add_option("--mes", sequences.mes, "mês de referência (01 a 12)")->required();
+  sequenceCmd->add_option("--tipos", sequences.tipos, "tipos a numerar (ex.: 8,14) ou todos")
+      ->delimiter(',')
+      ->required();
+
+  cli::LockOptions lock;
+  auto* lockCmd = app.add_subcommand("trava", "mostra ou move a trava de atualização de sequências");
+  lockCmd->add_option("--ini", lock.ini, "arquivo QORN.INI")->required();
+  auto* lockMonth = lockCmd->add_option("--mes", lock.mes, "último mês travado (01 a 12)");
+  lockCmd->add_flag("--nenhuma", lock.nenhuma, "retira a trava")->excludes(lockMonth);
+
+  int challenge = -1;
+  std::string keyDate;
+  bool masterHash = false;
+  auto* keyCmd = app.add_subcommand("chave-trava", "suporte: chave de liberação do dia para um desafio (segredo lido da entrada)");
+  auto* challengeOpt = keyCmd->add_option("--desafio", challenge, "ID de liberação mostrado");
+  keyCmd->add_option("--data", keyDate, "data dd/mm/aaaa (hoje quando omitida)");
+  keyCmd->add_flag("--hash-mestre", masterHash, "valor da configuração para um código mestre lido da entrada")
+      ->excludes(challengeOpt);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -110,6 +135,9 @@ int main(int argc, char** argv) {
     if (*demoCmd) return demo(folder, withoutData);
     if (*infoCmd) return info(ini);
     if (*pathCmd) return caminho(code, ini);
+    if (*sequenceCmd) return cli::updateSequences(sequences);
+    if (*lockCmd) return cli::sequenceLock(lock);
+    if (*keyCmd) return cli::releaseKeyTool(challenge, keyDate, masterHash);
     if (*packageCmd) {
       package.mes = month.find_first_not_of("0123456789") == std::string::npos && !month.empty() && month.size() <= 2
                         ? std::stoi(month)
@@ -118,6 +146,7 @@ int main(int argc, char** argv) {
     }
   } catch (const FatalError& e) {
     terminal.show(e.message);
+    if (!e.detail.empty()) std::cerr << e.detail << "\n";
   } catch (const db::Error& e) {
     terminal.show({"Erro na Base de Dados", e.what(), Icon::Error});
   } catch (const std::exception& e) {
