@@ -46,8 +46,8 @@ db::Connection& TDM::Conexao() {
     prepareMainConnection();
     try {
       Conexao_ = std::make_unique<db::Connection>(db::Connection::open(settingsFor(accountingDatabasePath())));
-    } catch (const db::LibraryError&) {
-      throw FatalError(missingLibraryMessage());
+    } catch (const db::LibraryError& e) {
+      throw FatalError(missingLibraryMessage(), e.what());
     }
   }
   return *Conexao_;
@@ -61,8 +61,8 @@ db::Connection& TDM::ConexaoPCASP() {
                           "Base de Dados do sistema não encontrada TCE_PCASP.FDB!!! O Sistema será finalizado.",
                           Icon::Error});
       ConexaoPCASP_ = std::make_unique<db::Connection>(db::Connection::open(settingsFor(chartDatabasePath())));
-    } catch (const db::LibraryError&) {
-      throw FatalError(missingLibraryMessage());
+    } catch (const db::LibraryError& e) {
+      throw FatalError(missingLibraryMessage(), e.what());
     }
   }
   return *ConexaoPCASP_;

@@ -17,8 +17,10 @@ namespace quirana {
 // A condition after which the program shows its message and ends.
 class FatalError : public std::runtime_error {
  public:
-  explicit FatalError(Message m) : std::runtime_error(m.text), message(std::move(m)) {}
+  explicit FatalError(Message m, std::string why = {})
+      : std::runtime_error(m.text), message(std::move(m)), detail(std::move(why)) {}
   Message message;
+  std::string detail;  // the system's own reason, for support staff; may be empty
 };
 
 class TDM {

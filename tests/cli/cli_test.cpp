@@ -87,6 +87,7 @@ TEST(CommandLine, FailuresSayWhatAndExitTwo) {
   const CliRun missingLibrary = quirana("info --ini " + (folder / "QORN.INI").string());
   EXPECT_EQ(missingLibrary.status, 2);
   EXPECT_NE(missingLibrary.output.find("O Sistema será finalizado."), std::string::npos) << missingLibrary.output;
+  EXPECT_NE(missingLibrary.output.find("/nao/existe/libfbclient.so"), std::string::npos) << missingLibrary.output;
 
   EXPECT_EQ(quirana("nada").status, 2);
   EXPECT_EQ(quirana("--help").status, 0);
