@@ -145,7 +145,7 @@ void AlteracaoOrcamentaria(MonthlyRun& run) {
   run.eachRow([&](db::Dataset& q) {
     std::string limitControl;
     if (!budgetLaw.empty() && trimBlanks(q.str("LEI")) == budgetLaw) {
-      const std::string_view rule = trimBlanks(q.str("EXCECAO_JUST"));
+      const std::string rule(trimBlanks(q.str("EXCECAO_JUST")));
       if (rule == "NC") {
         run.Log("AlteracaoOrcamentaria", "CAMPO CONTROLE DE LIMITE DE CREDITO ADICIONAL NÃO PODE SER VAZIO",
                 "MÓDULO CONTAS - SUPLEMENTAÇÃO \r (DECRETO Nº " + q.str("DECRETO") + ")",
