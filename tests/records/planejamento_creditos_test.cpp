@@ -136,5 +136,126 @@ TEST_F(PlanejamentoCreditos, DecemberAppraisal) {
   expectMonth(*run, "12");
 }
 
+
+// The ledger comparison of the month's additional credits: equal totals say
+// nothing, one cent of difference says both amounts.
+TEST_F(PlanejamentoCreditos, AdditionalCreditsAgainstTheLedger) {
+  auto& db = inst_->db();
+  // March's decrees of the executive: 18.500,00 of credits, 8.000,00 of them special.
+  db.execute("INSERT INTO CONDIA_TCE (SEQUENCIA, UG, BALCO, DATAE, DEBIT, CREDI, IE) "
+             "VALUES (9001, 1, '522120100000', '2013-03-31', 18600.00, 100.00, 2)");
+  db.execute("INSERT INTO CONDIA_TCE (SEQUENCIA, UG, BALCO, DATAE, DEBIT, CREDI, IE) "
+             "VALUES (9002, 1, '522120200000', '2013-03-31', 7999.99, 0, 2)");
+  // Opening entries are not credits of the month.
+  db.execute("INSERT INTO CONDIA_TCE (SEQUENCIA, UG, BALCO, DATAE, DEBIT, CREDI, IE) "
+             "VALUES (9003, 1, '522120300000', '2013-03-31', 50.00, 0, 1)");
+  ErrorLog log;
+  TMSG::LogTarget target(log);
+  EXPECT_TRUE(TMSG::AlteracaoOrcamentaria_MSG(db, "3101", "'03'", "2013"));
+  const std::vector<Message> want = {
+      {"AlteracaoOrcamentaria", 1,
+       "REGRA 5161: O total acumulado dos Créditos Adicionais Especiais\r com o valor 8.000,00 é diferente \r do "
+       "total de (Débitos - Créditos) da conta 5.2.2.1.2.02 (CRÉDITO ADICIONAL ESPECIAL) \r com o valor 7.999,99 "
+       "contabilizado no módulo Diário.\r Mês: '03'",
+       " 1 - Verifique os valores informados de Débito e Crédito para a conta iniciada com 5.2.2.1.2.02 \r do "
+       "módulo Diário Razão.\r 2 - Verifique os valores de Suplementação no Módulo Contas. "}};
+  EXPECT_EQ(messages(log.entries()), want);
+  // The chamber has neither credits nor ledger lines.
+  EXPECT_FALSE(TMSG::AlteracaoOrcamentaria_MSG(db, "3102", "'03'", "2013"));
+  db.execute("DELETE FROM CONDIA_TCE WHERE SEQUENCIA IN (9001, 9002, 9003)");
+}
+
+db::Dataset creditRow(const std::string& TIPORECURSO, const std::string& TIPOCREDITO) {
+  db::Dataset cds({"DECRETO", "TIPORECURSO", "TIPOCREDITO"});
+  cds.appendRow({db::Value(77), db::Value(TIPORECURSO), db::Value(TIPOCREDITO)});
+  cds.first();
+  return cds;
+}
+
+TEST(CreditTypeChecks, ResourceAndCreditTypes) {
+  const std::string r249 =
+      "ERRO 249: Tipo do Recurso de Crédito Adicional não existe.\rTabela padrão TCE TipoRecursoCreditoAdicional";
+  const std::string r1469 =
+      "ERRO 1469: O Tipo de Crédito Adicional é 3,4 ou 5, portanto, o Tipo do Recurso do Crédito Adicional não pode "
+      "ser <> 1\rTabela padrão TCE TipoRecursoCreditoAdicional";
+  const std::string r248 =
+      "ERRO 248: Tipo de Crédito Adicional não existe na tabela padrão do TCE\rTabela padrão TCE "
+      "TipoRecursoCreditoAdicional";
+  struct Case {
+    std::string TIPORECURSO, TIPOCREDITO;
+    std::vector<std::string> messages;
+  };
+  const std::vector<Case> cases = {
+      {"9", "1", {}},          {"6", "1", {r249}},          {"2", "4", {r1469}},
+      {"1", "4", {}},          {"1", "7", {r248}},          {"", "", {r249, r248}},
+      {"0", "3", {r249, r1469}},
+  };
+  const std::string resolver = "MÓDULO CONTAS - CADASTRO DE SUPLEMENTAÇÃO (DECRETO Nº 77)";
+  for (const Case& c : cases) {
+    ErrorLog log;
+    TMSG::LogTarget target(log);
+    const db::Dataset cds = creditRow(c.TIPORECURSO, c.TIPOCREDITO);
+    EXPECT_EQ(TMSG::AtoAlteracaoOrcamentaria_MSG(cds), !c.messages.empty()) << c.TIPORECURSO << "/" << c.TIPOCREDITO;
+    std::vector<Message> want;
+    for (const auto& m : c.messages) want.push_back({"AtoAlteracaoOrcamentaria", 1, m, resolver});
+    EXPECT_EQ(messages(log.entries()), want) << c.TIPORECURSO << "/" << c.TIPOCREDITO;
+  }
+  // The law of additional credit has the same rules under its own numbers.
+  ErrorLog log;
+  TMSG::LogTarget target(log);
+  EXPECT_TRUE(TMSG::LeiCreditoAdicional_MSG(creditRow("0", "3")));
+  const std::vector<Message> want = {
+      {"LeiCreditoAdicional", 1,
+       "ERRO 244: Tipo do Recurso de Crédito Adicional não existe.\rTabela padrão TCE TipoRecursoCreditoAdicional",
+       resolver},
+      {"LeiCreditoAdicional", 1,
+       "ERRO 1468: O Tipo de Crédito Adicional é 3,4 ou 5, portanto, o Tipo do Recurso do Crédito Adicional não pode "
+       "ser <> 1\rTabela padrão TCE TipoRecursoCreditoAdicional",
+       resolver}};
+  EXPECT_EQ(messages(log.entries()), want);
+}
+
+TEST(CreditTypeChecks, ExclusionRules) {
+  db::Dataset CdsLeiAto({"CODIGO", "ESCOPO_COD", "TB", "EXCLUIDO_SIMAM", "ESCOPO", "ANOINICIAL"});
+  CdsLeiAto.appendRow({db::Value(1), db::Value(3), db::Value("CADDECRETO"), db::Value("N"), db::Value("3"),
+                       db::Value("2012")});
+  CdsLeiAto.appendRow({db::Value(2), db::Value(21), db::Value("CADDECRETO"), db::Value("N"), db::Value("DECRETO"),
+                       db::Value("2012")});
+  const std::string r235 = "ERRO 235: O Tipo de Crédito Adicional 2 (Especial) não é válido para esta tabela ";
+  const std::string r231 =
+      "ERRO 231: A combinação entre o Escopo e o Crédito Adicional \rnão segue padrão definido na tabela "
+      "TipoCreditoAdicionalXEscopo).";
+  const std::string r237 =
+      "ERRO 237: A entidade não é consórcio, portanto, a lei não pode \restar vinculado na tabela (LeiAto) com "
+      "Escopo diferente de 2-LDO ou 3-LOA e Ano Inicial diferente do ano de trabalho. ";
+  auto screen = [](const std::string& decree) {
+    return "MÓDULO CONTAS - CADASTRO DE SUPLEMENTAÇÃO \r (DECRETO Nº " + decree + ")";
+  };
+  struct Case {
+    std::string TIPOCREDITO, TIPOEXCLU, DECRETO;
+    std::vector<Message> want;
+  };
+  const std::vector<Case> cases = {
+      // No act for the decree: the rules of the act are not reached.
+      {"2", "13", "77",
+       {{"ExclusaoCreditoAdicional", 1, r235, screen("77")},
+        {"ExclusaoCreditoAdicional", 1, "ERRO 236: O Tipo de Exclusão não existe na tabela padrão do TCE.",
+         "MÓDULO CONTAS - CADASTRO DE SUPLEMENTAÇÃO \r (DECRETO Nº 77 CONTÉM O TIPO INVÁLIDO 13)"}}},
+      // Credit 1 with scope 3 is a pair of the court's table; scope "3" is the LOA.
+      {"1", "12", "3", {}},
+      {"3", "5", "21",
+       {{"ExclusaoCreditoAdicional", 1, r231, screen("21")}, {"ExclusaoCreditoAdicional", 1, r237, screen("21")}}},
+  };
+  for (const Case& c : cases) {
+    db::Dataset cds({"TIPOCREDITO", "TIPOEXCLU", "DECRETO"});
+    cds.appendRow({db::Value(c.TIPOCREDITO), db::Value(c.TIPOEXCLU), db::Value(c.DECRETO)});
+    cds.first();
+    ErrorLog log;
+    TMSG::LogTarget target(log);
+    EXPECT_EQ(TMSG::ExclusaoCreditoAdicional_MSG(cds, CdsLeiAto, "2013"), !c.want.empty()) << c.DECRETO;
+    EXPECT_EQ(messages(log.entries()), c.want) << c.DECRETO;
+  }
+}
+
 }  // namespace
 }  // namespace quirana
