@@ -7,6 +7,7 @@
 
 #include "app/error_translator.hpp"
 #include "common/text.hpp"
+#include "sequencing/batched_statement.hpp"
 #include "sequencing/sequence_lock.hpp"
 #include "sequencing/sequence_register.hpp"
 
@@ -199,14 +200,16 @@ SequenceRun::KindOutcome SequenceRun::runInPlace(db::Transaction& tx, const Sequ
   const db::Dataset events = select(tx, target.events(run_));
   WaitGuard wait(wait_);
   wait.open(kind.waitCaption, events.size());
+  BatchedStatement update(tx, target.update);
   db::Params params(target.keyColumns + 1);
   for (size_t row = 0; row < events.size(); ++row, ++next) {
     if (cancelled_) return KindOutcome::Cancelled;
     params[0] = db::Value(next);
     for (size_t k = 0; k < target.keyColumns; ++k) params[k + 1] = events.at(row, k);
-    tx.execute(target.update, params);
+    update.add(params);
     wait_.advance();
   }
+  update.flush();
   if (!events.empty() && !kind.registerKind.empty())
     SEQ_GERENCIA(tx, run_.IDPESSOA, run_.MEXER, next - 1, run_.MES1, kind.registerKind);
   return KindOutcome::Done;
@@ -236,7 +239,7 @@ SequenceRun::KindOutcome SequenceRun::runIntoTable(db::Transaction& tx, const Se
            1;
 
   const db::Dataset events = select(tx, target.events(run_));
-  const std::string insert = insertStatement(target.table, target.numberColumn, events.columns());
+  BatchedStatement insert(tx, insertStatement(target.table, target.numberColumn, events.columns()));
   WaitGuard wait(wait_);
   wait.open(kind.waitCaption, events.size());
   db::Params params(events.columns().size() + 1);
@@ -244,9 +247,10 @@ SequenceRun::KindOutcome SequenceRun::runIntoTable(db::Transaction& tx, const Se
     if (cancelled_) return KindOutcome::Cancelled;
     params[0] = db::Value(next);
     for (size_t c = 0; c < events.columns().size(); ++c) params[c + 1] = events.at(row, c);
-    tx.execute(insert, params);
+    insert.add(params);
     wait_.advance();
   }
+  insert.flush();
   if (!events.empty() && !kind.registerKind.empty())
     SEQ_GERENCIA(tx, run_.IDPESSOA, run_.MEXER, next - 1, run_.MES1, kind.registerKind);
   return KindOutcome::Done;
@@ -257,7 +261,7 @@ SequenceRun::KindOutcome SequenceRun::runPlanMovements(db::Transaction& tx, cons
   tx.execute("DELETE FROM " + target.table + " WHERE IDPESSOA = ? AND SEQ_ORDCRO >= ?",
              {db::Value(run_.entity()), db::Value(run_.month())});
   const db::Dataset events = select(tx, target.events(run_));
-  const std::string insert = insertStatement(target.table, "SEQ_ORDCRO", events.columns());
+  BatchedStatement insert(tx, insertStatement(target.table, "SEQ_ORDCRO", events.columns()));
   WaitGuard wait(wait_);
   wait.open(kind.waitCaption, events.size());
   db::Params params(events.columns().size() + 1);
@@ -265,9 +269,10 @@ SequenceRun::KindOutcome SequenceRun::runPlanMovements(db::Transaction& tx, cons
   for (size_t row = 0; row < events.size(); ++row) {
     if (cancelled_) return KindOutcome::Cancelled;
     for (size_t c = 0; c < events.columns().size(); ++c) params[c + 1] = events.at(row, c);
-    tx.execute(insert, params);
+    insert.add(params);
     wait_.advance();
   }
+  insert.flush();
   return KindOutcome::Done;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/user_interface.hpp"
+#include "sequencing/batched_statement.hpp"
 #include "sequencing/sequence_lock.hpp"
 #include "sequencing/sequence_register.hpp"
 #include "sequencing/sequence_run.hpp"
@@ -311,6 +312,35 @@ TEST_F(Sequencing, TableAndPlanShapes) {
     if (!stops) expected.push_back(kRunError);
     EXPECT_EQ(ui.shown, expected);
   }
+}
+
+// Rows sent in blocks: every row arrives with its own values, whatever the
+// block boundaries, texts with quotes, nulls and lengths that vary.
+TEST_F(Sequencing, BatchesKeepEveryRow) {
+  {
+    db::Transaction tx = db().startTransaction();
+    BatchedStatement insert(tx, "INSERT INTO PR_MOVIMENTOPROGRAMA (CODLEI, DESCRICAO, DTMOV, IDPESSOA) VALUES (?, ?, ?, ?)");
+    for (int i = 0; i < 300; ++i)
+      insert.add({i, i % 7 == 0 ? db::Value() : db::Value(std::string(i % 40 + 1, 'x') + "'" + std::to_string(i)),
+                  Date{2013, 3, i % 28 + 1}, i % 3 == 0 ? db::Value() : db::Value(int64_t{3101})});
+    insert.flush();
+    tx.commit();
+  }
+  const db::Dataset rows = db().query("SELECT CODLEI, DESCRICAO, DTMOV, IDPESSOA FROM PR_MOVIMENTOPROGRAMA ORDER BY CODLEI");
+  ASSERT_EQ(rows.size(), 300u);
+  for (int i = 0; i < 300; ++i) {
+    EXPECT_EQ(rows.at(i, "DESCRICAO").asString(), i % 7 == 0 ? "" : std::string(i % 40 + 1, 'x') + "'" + std::to_string(i));
+    EXPECT_EQ(rows.at(i, "DTMOV").asDate(), (Date{2013, 3, i % 28 + 1}));
+    EXPECT_EQ(rows.at(i, "IDPESSOA").isNull(), i % 3 == 0);
+  }
+  // Numbering across several blocks stays gapless and in order.
+  for (int i = 0; i < 300; ++i) line(10000 + i, i < 150 ? "02/03/2013" : "01/03/2013", 2, "111110100");
+  ASSERT_EQ(run(3), SequenceResult::Success);
+  EXPECT_EQ(number(10150).asInt(), 1);
+  EXPECT_EQ(number(10299).asInt(), 150);
+  EXPECT_EQ(number(10000).asInt(), 151);
+  EXPECT_EQ(number(10149).asInt(), 300);
+  EXPECT_EQ(db().scalar("SELECT COUNT(DISTINCT SEQ_ORDCRO) FROM CONDIA_TCE WHERE SEQ_ORDCRO BETWEEN 1 AND 300").asInt(), 300);
 }
 
 class SequenceLock : public Sequencing {};
