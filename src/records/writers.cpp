@@ -3,12 +3,14 @@
 namespace quirana::records {
 
 void registerCadastros(generator::WriterTable& t);
+void registerPlanejamentoPpa(generator::WriterTable& t);
 void registerPlanejamentoCreditos(generator::WriterTable& t);
 
 const generator::WriterTable& writerTable() {
   static const generator::WriterTable table = [] {
     generator::WriterTable t;
     registerCadastros(t);
+    registerPlanejamentoPpa(t);
     registerPlanejamentoCreditos(t);
     return t;
   }();
