@@ -5,9 +5,10 @@
 namespace quirana::sequencing {
 namespace {
 
-// Limits that keep a block well inside the server's statement and message
-// sizes.
-constexpr size_t kMaxRows = 128;
+// The server compiles a block in time that grows faster than its length;
+// about 32 statements per block measured best. The byte limit keeps a block
+// well inside the server's statement and message sizes.
+constexpr size_t kMaxRows = 32;
 constexpr size_t kMaxBytes = 24000;
 
 size_t valueBytes(const db::Value& v) { return v.kind() == db::Value::Kind::Text ? v.text().size() + 2 : 8; }
