@@ -1,13 +1,15 @@
 #include "validation/checks_creditos.hpp"
 
 #include <charconv>
+#include <iterator>
+#include <stdexcept>
 #include <optional>
 #include <string>
 
 #include "common/decimal.hpp"
 #include "common/field_formatter.hpp"
+#include "common/helpers.hpp"
 #include "common/text.hpp"
-#include "generator/lei_ato.hpp"
 
 namespace quirana::TMSG {
 namespace {
@@ -113,28 +115,31 @@ bool ExclusaoCreditoAdicional_MSG(const db::Dataset& cds, const db::Dataset& Cds
             ")");
 
   const std::optional<long> decree = integer(DECRETO);
-  const std::vector<std::string> index = {"ESCOPO_COD", "TB", "EXCLUIDO_SIMAM"};
-  const std::vector<std::string> keys = {decree ? std::to_string(*decree) : std::string(), "CADDECRETO", "N"};
-  // TB of a found row is never empty, so it tells a miss from a found act.
-  if (generator::LeiAto(CdsLeiAto, index, keys, "TB").empty()) return logged;
-  const std::string scope = generator::LeiAto(CdsLeiAto, index, keys, "ESCOPO_COD");
+  const long act = CdsLeiAto.find({"ESCOPO_COD", "TB", "EXCLUIDO_SIMAM"},
+                                  {decree ? std::to_string(*decree) : std::string(), "CADDECRETO", "N"});
+  if (act < 0) return logged;
+  const auto row = static_cast<size_t>(act);
+  const std::string scope = CdsLeiAto.at(row, "ESCOPO_COD").asString();
   bool pair = false;
   for (const CodePair& p : CREDITO_ESCOPO_TCE) pair = pair || (p.first == TIPOCREDITO && p.second == scope);
   if (!pair)
     log("ERRO 231: A combinação entre o Escopo e o Crédito Adicional \rnão segue padrão definido na tabela "
         "TipoCreditoAdicionalXEscopo).",
         resolver);
-  const std::string ESCOPO = generator::LeiAto(CdsLeiAto, index, keys, "ESCOPO");
-  if (ESCOPO != "2" && ESCOPO != "3" && generator::LeiAto(CdsLeiAto, index, keys, "ANOINICIAL") != MEXER)
+  const std::string ESCOPO = CdsLeiAto.at(row, "ESCOPO").asString();
+  if (ESCOPO != "2" && ESCOPO != "3" && CdsLeiAto.at(row, "ANOINICIAL").asString() != MEXER)
     log("ERRO 237: A entidade não é consórcio, portanto, a lei não pode \restar vinculado na tabela (LeiAto) com "
         "Escopo diferente de 2-LDO ou 3-LOA e Ano Inicial diferente do ano de trabalho. ",
         resolver);
   return logged;
 }
 
-bool AlteracaoOrcamentaria_MSG(db::Connection& db, std::string_view IDPESSOA, std::string_view M,
-                               std::string_view A) {
-  const std::string entity(IDPESSOA), month(M), year(A);
+bool AlteracaoOrcamentaria_MSG(db::Connection& db, std::string_view IDPESSOA, std::string_view M, std::string_view A,
+                               WaitIndicator* wait) {
+  const std::optional<long> entity = integer(IDPESSOA);
+  const std::optional<long> month = integer(peganumero(std::string(M)));
+  const std::optional<long> year = integer(A);
+  if (!entity || !month || !year) throw std::invalid_argument("AlteracaoOrcamentaria_MSG: entidade, mês ou ano inválido");
   struct Comparison {
     std::string_view lead, condition, prefix, account, accountText;
   };
@@ -148,36 +153,46 @@ bool AlteracaoOrcamentaria_MSG(db::Connection& db, std::string_view IDPESSOA, st
        " AND C.DOTAC = 0 AND C.CREDITO = 'EX'", "5221203", "5.2.2.1.2.03",
        "da conta 5.2.2.1.2.03 (CRÉDITO ADICIONAL EXTRAORDINÁRIO) "},
   };
+  if (wait) wait->open("Aguarde: Verificando Inconsistências.", "Alteração Orçamentária.", std::size(comparisons));
   bool logged = false;
-  for (const Comparison& c : comparisons) {
-    const db::Value total = db.scalar(
-        "SELECT CAST(COALESCE(SUM(B.VALOR),0) AS NUMERIC(18,2)) FROM DESALD B "
-        "INNER JOIN CADDECRETO D ON D.DECRETO = B.DECRETO INNER JOIN DESDIS C ON C.FICHA = B.FICHA "
-        "INNER JOIN TABEMPRESA T ON T.EMPRESA = C.EMPRESA "
-        "LEFT JOIN VINCODIGO V ON V.VINGRUPO = C.VINGRUPO AND V.VINCODIGO = C.VINCODIGO "
-        "LEFT JOIN PR_ASSOCIAFONTES P ON P.CODIGO = V.VINCODIGO_TCE2 "
-        "WHERE T.CODAUDESP = '" + entity + "' AND EXTRACT(MONTH FROM D.DTLAN) = " + month +
-        " AND EXTRACT(YEAR FROM D.DTLAN) = " + year + " AND B.VALOR > 0" + std::string(c.condition));
-    const std::string prefix(c.prefix);
-    const db::Value ledger = db.scalar(
-        "SELECT CAST(COALESCE(SUM(A.DEBIT - A.CREDI),0) AS NUMERIC(18,2)) FROM CONDIA_TCE A "
-        "INNER JOIN TABEMPRESA T ON T.EMPRESA = A.UG "
-        "WHERE T.CODAUDESP = '" + entity + "' AND EXTRACT(YEAR FROM A.DATAE) = (SELECT CADCLI.MEXER FROM CADCLI) "
-        "AND EXTRACT(MONTH FROM A.DATAE) = " + month + " AND A.BALCO IS NOT NULL "
-        "AND SUBSTRING(A.BALCO FROM 1 FOR " + std::to_string(prefix.size()) + ") = '" + prefix + "' "
-        "AND A.IE NOT IN ('0', '1', '31', '32', '33', '34')");
-    const int64_t t = cents(total), l = cents(ledger);
-    if (t == l) continue;
-    Log("AlteracaoOrcamentaria",
-        std::string(c.lead) + formatMoney({t, 2}) + " é diferente \r do total de (Débitos - Créditos) " +
-            std::string(c.accountText) + "\r com o valor " + formatMoney({l, 2}) + " contabilizado no módulo Diário." +
-            "\r Mês: " + month,
-        " 1 - Verifique os valores informados de Débito e Crédito para a conta iniciada com " +
-            std::string(c.account) + " \r do módulo Diário Razão.\r 2 - Verifique os valores de Suplementação no "
-            "Módulo Contas. ",
-        1);
-    logged = true;
+  try {
+    for (const Comparison& c : comparisons) {
+      const db::Value total = db.scalar(
+          "SELECT CAST(COALESCE(SUM(B.VALOR),0) AS NUMERIC(18,2)) FROM DESALD B "
+          "INNER JOIN CADDECRETO D ON D.DECRETO = B.DECRETO INNER JOIN DESDIS C ON C.FICHA = B.FICHA "
+          "INNER JOIN TABEMPRESA T ON T.EMPRESA = C.EMPRESA "
+          "LEFT JOIN VINCODIGO V ON V.VINGRUPO = C.VINGRUPO AND V.VINCODIGO = C.VINCODIGO "
+          "LEFT JOIN PR_ASSOCIAFONTES P ON P.CODIGO = V.VINCODIGO_TCE2 "
+          "WHERE T.CODAUDESP = ? AND EXTRACT(MONTH FROM D.DTLAN) = ? AND EXTRACT(YEAR FROM D.DTLAN) = ? "
+          "AND B.VALOR > 0" + std::string(c.condition),
+          {*entity, *month, *year});
+      const std::string prefix(c.prefix);
+      const db::Value ledger = db.scalar(
+          "SELECT CAST(COALESCE(SUM(A.DEBIT - A.CREDI),0) AS NUMERIC(18,2)) FROM CONDIA_TCE A "
+          "INNER JOIN TABEMPRESA T ON T.EMPRESA = A.UG "
+          "WHERE T.CODAUDESP = ? AND EXTRACT(YEAR FROM A.DATAE) = (SELECT CADCLI.MEXER FROM CADCLI) "
+          "AND EXTRACT(MONTH FROM A.DATAE) = ? AND A.BALCO IS NOT NULL "
+          "AND SUBSTRING(A.BALCO FROM 1 FOR " + std::to_string(prefix.size()) + ") = ? "
+          "AND A.IE NOT IN ('0', '1', '31', '32', '33', '34')",
+          {*entity, *month, prefix});
+      if (wait) wait->advance();
+      const int64_t t = cents(total), l = cents(ledger);
+      if (t == l) continue;
+      Log("AlteracaoOrcamentaria",
+          std::string(c.lead) + formatMoney({t, 2}) + " é diferente \r do total de (Débitos - Créditos) " +
+              std::string(c.accountText) + "\r com o valor " + formatMoney({l, 2}) +
+              " contabilizado no módulo Diário.\r Mês: " + std::string(M),
+          " 1 - Verifique os valores informados de Débito e Crédito para a conta iniciada com " +
+              std::string(c.account) + " \r do módulo Diário Razão.\r 2 - Verifique os valores de Suplementação no "
+              "Módulo Contas. ",
+          1);
+      logged = true;
+    }
+  } catch (...) {
+    if (wait) wait->close();
+    throw;
   }
+  if (wait) wait->close();
   return logged;
 }
 

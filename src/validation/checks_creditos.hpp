@@ -8,6 +8,7 @@
 
 #include "app/dataset.hpp"
 #include "app/firebird.hpp"
+#include "app/wait_indicator.hpp"
 #include "validation/tmsg.hpp"
 
 namespace quirana::TMSG {
@@ -27,7 +28,9 @@ bool ExclusaoCreditoAdicional_MSG(const db::Dataset& cds, const db::Dataset& Cds
 
 // The additional credits of decrees of month `M` (quoted two digits, as the
 // generator passes it) of year `A` against the ledger's supplementary,
-// special and extraordinary credit accounts of that month.
-bool AlteracaoOrcamentaria_MSG(db::Connection& db, std::string_view IDPESSOA, std::string_view M, std::string_view A);
+// special and extraordinary credit accounts of that month; `wait`, when
+// given, shows the comparisons' progress.
+bool AlteracaoOrcamentaria_MSG(db::Connection& db, std::string_view IDPESSOA, std::string_view M, std::string_view A,
+                               WaitIndicator* wait = nullptr);
 
 }  // namespace quirana::TMSG

@@ -149,9 +149,18 @@ TEST_F(PlanejamentoCreditos, AdditionalCreditsAgainstTheLedger) {
   // Opening entries are not credits of the month.
   db.execute("INSERT INTO CONDIA_TCE (SEQUENCIA, UG, BALCO, DATAE, DEBIT, CREDI, IE) "
              "VALUES (9003, 1, '522120300000', '2013-03-31', 50.00, 0, 1)");
+  struct RecordingWait : WaitIndicator {
+    void open(const std::string& title, const std::string& notice, int steps) override {
+      seen += title + "|" + notice + "|" + std::to_string(steps) + ";";
+    }
+    void advance() override { seen += "+"; }
+    void close() override { seen += "closed"; }
+    std::string seen;
+  } wait;
   ErrorLog log;
   TMSG::LogTarget target(log);
-  EXPECT_TRUE(TMSG::AlteracaoOrcamentaria_MSG(db, "3101", "'03'", "2013"));
+  EXPECT_TRUE(TMSG::AlteracaoOrcamentaria_MSG(db, "3101", "'03'", "2013", &wait));
+  EXPECT_EQ(wait.seen, "Aguarde: Verificando Inconsistências.|Alteração Orçamentária.|3;+++closed");
   const std::vector<Message> want = {
       {"AlteracaoOrcamentaria", 1,
        "REGRA 5161: O total acumulado dos Créditos Adicionais Especiais\r com o valor 8.000,00 é diferente \r do "
