@@ -1,0 +1,34 @@
+// The desktop program: application, main window, data module, message loop.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+#include <optional>
+
+#include "app/data_module.hpp"
+#include "app/ui/main_window.hpp"
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Quirana 2013"));
+  QApplication::setApplicationDisplayName(QStringLiteral("Quirana 2013"));
+
+  QCommandLineParser options;
+  options.setApplicationDescription(QStringLiteral("Quirana 2013 – Módulo TCE-PR"));
+  options.addHelpOption();
+  const QCommandLineOption ini(QStringLiteral("ini"),
+                               QStringLiteral("Arquivo QORN.INI a usar; sua pasta faz o papel da pasta do programa."),
+                               QStringLiteral("ARQUIVO"));
+  options.addOption(ini);
+  options.process(app);
+  const QString programFolder = options.isSet(ini) ? QFileInfo(options.value(ini)).absolutePath()
+                                                   : QCoreApplication::applicationDirPath();
+
+  // Declared first so that it outlives the window and its child windows.
+  std::optional<quirana::TDM> dm;
+  quirana::TFrmPrincipalRORUV window;
+  dm.emplace(quirana::Configuration(programFolder.toStdString()));
+  window.setDataModule(&*dm);
+  window.showMaximized();
+  return app.exec();
+}

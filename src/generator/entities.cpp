@@ -1,0 +1,54 @@
+#include "generator/entities.hpp"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+
+#include "common/text.hpp"
+#include "generator/monthly_run.hpp"
+
+namespace quirana::generator {
+
+EntityList entityList(TDM& dm) {
+  EntityList list;
+  const db::Dataset empresas = dm.CdsEmpresa();
+  for (size_t r = 0; r < empresas.size(); ++r) {
+    const std::string name = empresas.at(r, "NOME").asString();
+    if (trimBlanks(empresas.at(r, "CODAUDESP").asString()).empty()) {
+      list.stop = Message{"Atenção",
+                          "A entidade " + name + " não possui código do TCE informado em seu cadastro. \r"
+                              " Verifique em Parâmetros, Config. da Entidade!",
+                          Icon::Warning};
+      break;
+    }
+    list.items.push_back({fmt::format("{:03}", empresas.at(r, "EMPRESA").asInt()), name,
+                          std::string(trimBlanks(empresas.at(r, "TIPO").asString()))});
+  }
+  return list;
+}
+
+std::string entityType(TDM& dm, const std::string& entidade) {
+  const std::string_view number = trimBlanks(entidade);
+  if (number.empty() || number.find_first_not_of("0123456789") != std::string_view::npos) return {};
+  const db::Dataset empresas = dm.CdsEmpresa();
+  const long row = empresas.find({"EMPRESA"}, {std::to_string(std::stoi(std::string(number)))});
+  return row < 0 ? std::string() : std::string(trimBlanks(empresas.at(row, "TIPO").asString()));
+}
+
+std::string financialYear(TDM& dm) {
+  const db::Dataset cliente = dm.CdsCliente();
+  return cliente.empty() ? std::string() : std::string(trimBlanks(cliente.at(0, "MEXER").asString()));
+}
+
+std::string prepareAutomaticFolder(TDM& dm, const std::string& entidade, const std::string& Mexer, int month) {
+  dm.Conexao();  // sets the data folder root
+  const std::string root = dm.VarLocalServidor;
+  std::error_code ignored;
+  std::filesystem::create_directory(root, ignored);
+  std::filesystem::create_directory(root + entidade, ignored);
+  const std::string folder = automaticFolder(root, entidade, Mexer, month, dm.config().separator());
+  std::filesystem::create_directories(folder, ignored);
+  return folder;
+}
+
+}  // namespace quirana::generator

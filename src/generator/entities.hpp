@@ -1,0 +1,45 @@
+// What the generator window lists and shows before a run: the entities with
+// their court codes, the year and the automatic target folder.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/data_module.hpp"
+#include "app/user_interface.hpp"
+
+namespace quirana::generator {
+
+struct EntityItem {
+  std::string number;  // three digits
+  std::string name;
+  std::string TIPO;
+  // "001 - NAME"
+  std::string item() const { return number + " - " + name; }
+};
+
+struct EntityList {
+  std::vector<EntityItem> items;
+  // Set when the list stopped at an entity without court code; the entities
+  // read before it stay listed.
+  std::optional<Message> stop;
+};
+
+// "SELECT * FROM TABEMPRESA" in its order, up to the first entity whose
+// court code ("CODAUDESP") is blank.
+EntityList entityList(TDM& dm);
+
+// "TIPO" of the entity with this number, read from the register each time;
+// empty when there is none.
+std::string entityType(TDM& dm, const std::string& entidade);
+
+// "MEXER" of the installation record; empty when there is none.
+std::string financialYear(TDM& dm);
+
+// The automatic target folder of the entity and month, created with the data
+// folder root and the entity's folder when missing (failures are left to
+// the run, which reports them).
+std::string prepareAutomaticFolder(TDM& dm, const std::string& entidade, const std::string& Mexer, int month);
+
+}  // namespace quirana::generator

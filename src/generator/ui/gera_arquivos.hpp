@@ -1,0 +1,124 @@
+// The monthly generator window: choices, file selection, the run on a
+// worker thread with its result list, and opening a produced file.
+#pragma once
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QThread>
+#include <QTreeWidget>
+#include <QWidget>
+
+#include <memory>
+
+#include "app/data_module.hpp"
+#include "app/ui/dialog_user_interface.hpp"
+#include "generator/monthly_run.hpp"
+#include "generator/run_observer.hpp"
+#include "generator/selection.hpp"
+
+namespace quirana {
+
+// Hands a run's events, made on the worker thread, to the window's thread
+// as queued signals.
+class QueuedRunObserver : public QObject, public generator::RunObserver {
+  Q_OBJECT
+ public:
+  using QObject::QObject;
+
+  void moduleStarted(const std::string& module) override;
+  void fileAdded(const generator::FileRow& row) override;
+  void fileProgress(size_t done, size_t total) override;
+  void fileClosed(const generator::FileRow& row) override;
+  void sqlMemo(const std::string& text) override;
+
+ signals:
+  void moduleBegan(const QString& module);
+  void rowAdded(const QString& ARQ, const QString& module, int picture);
+  void rowProgress(int percent);
+  void rowClosed(const QString& ARQ, int picture, qulonglong lines, const QString& date, const QString& size);
+  void sqlAdded(const QString& text);
+
+ private:
+  int lastPercent_ = -1;
+};
+
+class TFrmGeraArquivos : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TFrmGeraArquivos(TDM& dm, QWidget* parent = nullptr);
+  ~TFrmGeraArquivos() override;
+
+  bool running() const { return thread_ != nullptr; }
+  const generator::Selection& selection() const { return selection_; }
+  // The file node of the tree with this name.
+  QTreeWidgetItem* fileNode(const QString& name) const;
+
+  // Controls, named as on the form.
+  QTabWidget* PgcGerador;
+  QPlainTextEdit* MemoSQL;
+  QLineEdit* EdPasta;
+  QPushButton* BtnPasta;
+  QCheckBox* CkPastaAutomatica;
+  QComboBox* CbEntidade;
+  QComboBox* CbMes;
+  QComboBox* CbTipoPacote;
+  QPushButton* BtnLicitacoes;
+  QCheckBox* CkAbertura;
+  QCheckBox* CkTodos;
+  QCheckBox* CkEncerramento;
+  QTreeWidget* CkArquivos;
+  QTableWidget* ILst;
+  QPushButton* BtnGerar;
+  QPushButton* BtnCancelar;
+
+ signals:
+  // A run started or ended: the main window's command bar follows.
+  void runningChanged(bool running);
+  // The start steps after the first show are done.
+  void ready();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void firstShow();
+  void updateFolder();
+  void chooseFolder();
+  void applyTodos();
+  void applyAbertura();
+  void applyEncerramento();
+  void packageTypeChanged();
+  void syncTree();
+  void treeChanged(QTreeWidgetItem* item, int column);
+  std::string currentEntity() const;
+  void startRun();
+  void cancelOrClose();
+  void runFinished();
+  void setRunning(bool running);
+  void openProducedFile(int row);
+  void addRow(const QString& ARQ, const QString& module, int picture);
+  void progressRow(int percent);
+  void closeRow(const QString& ARQ, int picture, qulonglong lines, const QString& date, const QString& size);
+
+  TDM& dm_;
+  DialogUserInterface ui_;
+  QueuedRunObserver observer_;
+  generator::Selection selection_;
+  std::string Mexer_;
+  QWidget* selectionPanel_ = nullptr;
+  bool shown_ = false;
+  bool syncing_ = false;
+  bool clearedForRun_ = false;
+  bool closeRequested_ = false;
+  std::unique_ptr<generator::MonthlyRun> run_;
+  QThread* thread_ = nullptr;
+};
+
+}  // namespace quirana

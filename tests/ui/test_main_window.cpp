@@ -1,0 +1,299 @@
+#include <QApplication>
+#include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "app/ui/main_window.hpp"
+#include "support/installation.hpp"
+#include "validation/ui/log_report.hpp"
+
+using namespace quirana;
+
+namespace {
+
+struct Seen {
+  QString title, text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QStringList buttons;
+  QString defaultButton;
+  int count = 0;
+};
+
+// Answers every message box that appears, pressing `press` (or the default
+// button when empty), until `stop` is destroyed.
+std::shared_ptr<bool> answerBoxes(Seen& seen, const QString& press = {}) {
+  auto alive = std::make_shared<bool>(true);
+  auto poll = std::make_shared<std::function<void()>>();
+  *poll = [&seen, press, poll, weak = std::weak_ptr<bool>(alive)] {
+    if (weak.expired()) {
+      *poll = nullptr;
+      return;
+    }
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->isVisible()) {
+      seen.title = box->windowTitle();
+      seen.text = box->text();
+      seen.icon = box->icon();
+      seen.buttons.clear();
+      for (QAbstractButton* b : box->buttons()) seen.buttons.append(b->text());
+      seen.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+      ++seen.count;
+      QAbstractButton* target = box->defaultButton();
+      for (QAbstractButton* b : box->buttons())
+        if (b->text() == press) target = b;
+      if (!target) target = box->buttons().value(0);
+      target->click();
+    }
+    QTimer::singleShot(5, *poll);
+  };
+  QTimer::singleShot(0, *poll);
+  return alive;
+}
+
+void setYear(testing::Installation& inst, int year) {
+  inst.db().execute("UPDATE CADCLI SET MEXER = " + std::to_string(year));
+}
+
+struct Shown {
+  std::unique_ptr<TFrmPrincipalRORUV> window;
+  void open(TDM& dm, QSize size = {1280, 800}) {
+    window = std::make_unique<TFrmPrincipalRORUV>();
+    window->setDataModule(&dm);
+    QSignalSpy done(window.get(), &TFrmPrincipalRORUV::firstShowDone);
+    window->resize(size);
+    window->show();
+    QVERIFY(done.wait(20000) || done.count() == 1);
+  }
+};
+
+void shot(QWidget* w, const QString& name) {
+  const QByteArray folder = qgetenv("QUIRANA_SHOTS");
+  if (folder.isEmpty()) return;
+  QTest::qWait(150);  // pending layouts first
+  w->grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name);
+}
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+  Q_OBJECT
+ private slots:
+  void commandGroupsAndCaptionsOf2013() {
+    testing::Installation inst(true);
+    Seen seen;
+    auto answering = answerBoxes(seen);
+    Shown s;
+    s.open(inst.dm());
+    TFrmPrincipalRORUV& w = *s.window;
+    QCOMPARE(seen.count, 0);  // the demo has nothing to warn about or repair
+    QCOMPARE(w.openGroup(), QString("Gerador - SIMAM"));
+    for (const char* g : {"Gerador - SIMAM", "Configurações", "Módulo Cadastros", "Módulo Planejamento",
+                          "Módulo Patrimônio", "Módulo Licitações", "Módulo Contábil"})
+      QVERIFY2(w.groupVisible(QString::fromUtf8(g)), g);
+    QVERIFY(!w.groupVisible("Módulo Folha"));
+
+    QCOMPARE(w.command("SmGeraArquivos")->text(), QString("Gerador  Mensal "));
+    QCOMPARE(w.command("SmLogErros")->text(), QString(" Log de Erros      "));
+    QCOMPARE(w.command("SmAtualizaViewliq")->text(), QString("  Atualizar Seq.  \n  Arquivos     "));
+    QCOMPARE(w.command("SmRelacionarFonte")->text(), QString("Relacionar\nFontes"));
+    QCOMPARE(w.command("SmTransferencia")->text(), QString(" &Transferência       "));
+    QCOMPARE(w.command("SmSeqGerencia")->toolTip().section("\n\n", 0, 0),
+             QString("Gerencie o último número sequencial de um determinado arquivo armazenado no SIM-AM.\nCaso o "
+                     "último número de sequência da base seja diferente do SIM-AM, informe o número do site para o mês "
+                     "correspondente."));
+    QCOMPARE(w.command("SmGeraArquivos")->toolTip(),
+             QString("Gerar os arquivos de remessa \"Abertura de Exercício\" e \"Movimento Mensal\""));
+    QCOMPARE(w.command("SmLogErros")->toolTip(), QString("Relatório de erros."));
+
+    // Only the windows that exist are enabled; the others say so.
+    QVERIFY(w.command("SmGeraArquivos")->isEnabled());
+    QVERIFY(w.command("SmLogErros")->isEnabled());
+    for (const char* name : {"SmEmpenhosWeb", "SmInconsistencia", "SmPessoaAM", "SmEntidades", "SmReceitas"}) {
+      QVERIFY2(!w.command(name)->isEnabled(), name);
+      QVERIFY2(w.command(name)->toolTip().contains("Ainda não disponível nesta versão."), name);
+    }
+    for (const char* name : {"SmAcao2012", "SmIndicadorExercicioAnterior", "SmLicitacaoSitua", "SmLiqRP"})
+      QVERIFY2(!w.command(name)->isHidden(), name);
+    QVERIFY(w.command("SmFolhaEmpenho")->isHidden());
+
+    QCOMPARE(w.findChild<QLabel*>("Exercicio")->text(), QString("EXERC: 2013"));
+    QCOMPARE(w.findChild<QLabel*>("Cliente")->text(), QString("MUNICÍPIO DE VILA QUIRANA"));
+    QVERIFY(w.findChild<QLabel*>("Versao")->text().startsWith("VRS: "));
+    QCOMPARE(w.findChild<QLabel*>("Layout")->text(), QString("   Layout Versão 2013"));
+    QCOMPARE(w.sidePanelWidth(), 128);
+    shot(&w, "main-2013-1280x800.png");
+    w.resize(1920, 1080);
+    QCoreApplication::processEvents();
+    QCOMPARE(w.sidePanelWidth(), 448);
+    shot(&w, "main-2013-1920x1080.png");
+  }
+
+  void commandsOfOtherYears() {
+    testing::Installation inst(true);
+    Seen seen;
+    auto answering = answerBoxes(seen);
+    setYear(inst, 2014);
+    {
+      Shown s;
+      s.open(inst.dm());
+      QVERIFY(s.window->groupVisible("Módulo Folha"));
+      QVERIFY(!s.window->command("SmFolhaEmpenho")->isHidden());
+      QVERIFY(s.window->command("SmAcao2012")->isHidden());
+      QVERIFY(s.window->command("SmLiqRP")->isHidden());
+    }
+    setYear(inst, 2015);
+    Shown s;
+    s.open(inst.dm(), {1920, 1080});
+    QVERIFY(!s.window->groupVisible("Módulo Folha"));
+    for (const char* name : {"SmAcao2012", "SmIndicadorExercicioAnterior", "SmLicitacaoSitua", "SmLiqRP"})
+      QVERIFY2(s.window->command(name)->isHidden(), name);
+    QCOMPARE(s.window->findChild<QLabel*>("Exercicio")->text(), QString("EXERC: 2015"));
+    shot(s.window.get(), "main-2015-1920x1080.png");
+    s.window->resize(1280, 800);
+    QCoreApplication::processEvents();
+    shot(s.window.get(), "main-2015-1280x800.png");
+  }
+
+  void exitAsksWithNoAsDefault() {
+    testing::Installation inst(true);
+    Shown s;
+    {
+      Seen none;
+      auto answering = answerBoxes(none);
+      s.open(inst.dm());
+    }
+    auto* exit = s.window->findChild<QToolButton*>("SbSair");
+    {
+      Seen seen;
+      auto answering = answerBoxes(seen, "Não");
+      exit->click();
+      QCOMPARE(seen.count, 1);
+      QCOMPARE(seen.title, QString("Atenção"));
+      QCOMPARE(seen.text, QString("Deseja sair do Sistema?"));
+      QCOMPARE(seen.icon, QMessageBox::Question);
+      QCOMPARE(seen.defaultButton, QString("Não"));
+      QVERIFY(seen.buttons.contains("Sim"));
+      QVERIFY(s.window->isVisible());
+    }
+    // With a child window open the button closes the child and asks nothing.
+    s.window->command("SmGeraArquivos")->click();
+    QTRY_VERIFY(s.window->activeChild() != nullptr);
+    {
+      Seen seen;
+      auto answering = answerBoxes(seen);
+      exit->click();
+      QTRY_VERIFY(s.window->activeChild() == nullptr);
+      QCOMPARE(seen.count, 0);
+    }
+    Seen seen;
+    auto answering = answerBoxes(seen, "Sim");
+    exit->click();
+    QVERIFY(!s.window->isVisible());
+  }
+
+  void missingLogIsReportedAndAnExistingOneIsPreviewed() {
+    testing::Installation inst(true);
+    Shown s;
+    {
+      Seen none;
+      auto answering = answerBoxes(none);
+      s.open(inst.dm());
+    }
+    QMenu* menu = s.window->logMenu();
+    QStringList captions;
+    for (QAction* a : menu->actions()) captions << a->text();
+    QCOMPARE(captions, QStringList({"Tabelas Cadastrais", "Módulo Planejamento e Orçamento", "Módulo Contábil",
+                                    "Módulo Licitações", "Módulo Tesouraria", "Módulo Patrimônio",
+                                    "Módulo Obras Públicas", "Módulo Contratos", "Módulo Controle Interno"}));
+    {
+      Seen seen;
+      auto answering = answerBoxes(seen);
+      menu->findChild<QAction*>("MduloContbil1")->trigger();
+      QCOMPARE(seen.count, 1);
+      QCOMPARE(seen.title, QString("Atenção"));
+      QCOMPARE(seen.text, QString("Arquivo de Log não Econtrado!"));
+      QCOMPARE(seen.icon, QMessageBox::Critical);
+    }
+
+    ErrorLog log([] { return LocalMoment{std::chrono::year_month_day{std::chrono::year(2013), std::chrono::month(4),
+                                                                       std::chrono::day(2)},
+                                         std::chrono::seconds(9 * 3600 + 30 * 60)}; });
+    log.Log("PessoaAM", "ERRO 12: Documento da pessoa JOÃO inválido.", "Corrija o CPF em Cadastros > Pessoas.", 3);
+    log.Log("PessoaAM", "ERRO 12: Documento da pessoa JOÃO inválido.", "repetida: não aparece", 3);
+    log.Log("PessoaAM", "REGRA 40: Endereço não informado.", "Informe o endereço no cadastro da pessoa.", 3);
+    log.Log("LeiAto", "ERRO 7: Lei sem data de publicação.", "Informe a data em Leis e Atos.", 1);
+    log.save(inst.dm().config().CaminhoDB("D") + "ERROLOG_CAD.XML");
+    bool previewed = false;
+    QTimer::singleShot(0, [&] {
+      auto poll = std::make_shared<std::function<void()>>();
+      *poll = [&, poll] {
+        auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (!preview) {
+          QTimer::singleShot(10, *poll);
+          return;
+        }
+        QTest::qWait(300);
+        preview->resize(1100, 800);
+        QTest::qWait(200);
+        shot(preview, "log-preview.png");
+        previewed = preview->findChild<QAction*>("ExportarPDF") != nullptr;
+        preview->reject();
+        *poll = nullptr;
+      };
+      (*poll)();
+    });
+    menu->findChild<QAction*>("Cadastros1")->trigger();
+    QVERIFY(previewed);
+
+    testing::TempFolder out;
+    const QString pdf = QString::fromStdString((out / "log.pdf").string());
+    exportLogReportPdf(log, {"MUNICÍPIO DE VILA QUIRANA", "PRAÇA DA MATRIZ, 100", "76.123.456/0001-00"}, pdf);
+    QVERIFY(QFileInfo(pdf).size() > 1000);
+  }
+
+  void reportPages() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    testing::TempFolder out;
+    printer.setOutputFileName(QString::fromStdString((out / "r.pdf").string()));
+    printer.setPageMargins(QMarginsF(6.35, 6.35, 6.35, 6.35), QPageLayout::Millimeter);
+    ErrorLog empty;
+    QCOMPARE(RelLogErros(empty, {}).print(&printer), 1);
+
+    QPrinter again(QPrinter::HighResolution);
+    again.setOutputFormat(QPrinter::PdfFormat);
+    again.setOutputFileName(QString::fromStdString((out / "s.pdf").string()));
+    ErrorLog many;
+    for (int i = 1; i <= 120; ++i)
+      many.Log(i % 2 ? "Orgao" : "Unidade", "ERRO " + std::to_string(i) + ": descrição longa do problema encontrado.",
+               "Como resolver: corrija no cadastro.", i);
+    QVERIFY(RelLogErros(many, {}).print(&again) > 3);
+  }
+
+  void databaseThatCannotOpenLeavesTheWindowUsable() {
+    testing::Installation inst(false);
+    const std::string database = inst.dm().accountingDatabasePath();
+    TDM dm{Configuration(inst.folder())};
+    std::filesystem::rename(database, database + ".fora");
+    Seen seen;
+    auto answering = answerBoxes(seen);
+    Shown s;
+    s.open(dm);
+    QCOMPARE(seen.count, 1);
+    QCOMPARE(seen.title, QString("Erro"));
+    QVERIFY(seen.text.startsWith("Ocorreram Problemas..."));
+    QVERIFY(s.window->isVisible());
+    QVERIFY(s.window->command("SmGeraArquivos")->isEnabled());
+    QCOMPARE(s.window->findChild<QLabel*>("Exercicio")->text(), QString("EXERC:"));
+    std::filesystem::rename(database + ".fora", database);
+  }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"
