@@ -19,7 +19,7 @@ void WithRows(MonthlyRun& run) {
   run.query("SELECT EMPRESA, NOME FROM TABEMPRESA ORDER BY EMPRESA");
   run.eachRow([&](db::Dataset& q) {
     run.line({{q.str("EMPRESA"), "N", 3}, {q.str("NOME"), "S", 10}});
-    run.markSent("UPDATE PR_LEIATO SET ENVIADO_TCE = 'S' WHERE CODIGO = ?", {q.field("EMPRESA")});
+    run.markSent("UPDATE TABEMPRESA SET ADM = 'X' WHERE EMPRESA = ?", {q.field("EMPRESA")});
   });
 }
 
@@ -44,7 +44,7 @@ void CancelsAfterFirstRow(MonthlyRun& run) {
   run.query("SELECT EMPRESA FROM TABEMPRESA ORDER BY EMPRESA");
   run.eachRow([&](db::Dataset& q) {
     run.line({{q.str("EMPRESA"), "N", 3}});
-    run.markSent("UPDATE PR_LEIATO SET ENVIADO_TCE = 'S' WHERE CODIGO = ?", {q.field("EMPRESA")});
+    run.markSent("UPDATE TABEMPRESA SET ADM = 'X' WHERE EMPRESA = ?", {q.field("EMPRESA")});
     run.cancel();
   });
 }
@@ -54,13 +54,14 @@ void FailsInTheMiddle(MonthlyRun& run) {
   run.query("SELECT EMPRESA FROM TABEMPRESA ORDER BY EMPRESA");
   run.eachRow([&](db::Dataset& q) {
     run.line({{q.str("EMPRESA"), "N", 3}});
-    run.markSent("UPDATE PR_LEIATO SET ENVIADO_TCE = 'S' WHERE CODIGO = ?", {q.field("EMPRESA")});
+    run.markSent("UPDATE TABEMPRESA SET ADM = 'X' WHERE EMPRESA = ?", {q.field("EMPRESA")});
     if (q.recNo() == 2) run.dm().Conexao().query("SELECT * FROM TABELA_QUE_NAO_EXISTE");
   });
 }
 
+// The test writers mark the entities they write, as a writer marks rows sent.
 int sentMarks(Installation& inst) {
-  return static_cast<int>(inst.db().scalar("SELECT COUNT(*) FROM PR_LEIATO WHERE ENVIADO_TCE = 'S'").asInt());
+  return static_cast<int>(inst.db().scalar("SELECT COUNT(*) FROM TABEMPRESA WHERE ADM = 'X'").asInt());
 }
 
 std::filesystem::path logFile(Installation& inst, const std::string& code) {
