@@ -144,6 +144,10 @@ int updateSequences(const SequenceOptions& o) {
   }
 
   TDM dm{Configuration(ini->parent_path())};
+  if (const auto page = discountSplitsWithoutRevenue(dm.Conexao())) {
+    std::cerr << page->title << "\n";
+    for (const std::string& line : page->lines) std::cerr << line << "\n";
+  }
   TerminalWait wait(isatty(STDOUT_FILENO));
   SequenceRun run(dm, terminal, wait);
   activeRun = &run;

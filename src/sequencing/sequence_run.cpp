@@ -70,6 +70,22 @@ const std::vector<SequenceKind>& sequenceKinds() {
   return kinds;
 }
 
+std::optional<HelpPage> discountSplitsWithoutRevenue(db::Connection& db) {
+  const db::Dataset rows = db.query(
+      "SELECT DISTINCT A.EMPRESA, EXTRACT(YEAR FROM A.DTLAN) AS ANO, EXTRACT(MONTH FROM A.DTLAN) AS MES "
+      "FROM RATEIO_PAGAMENTO A WHERE A.CHEQN LIKE '%DESCON%' AND A.FICHAREC IS NULL");
+  if (rows.empty()) return std::nullopt;
+  HelpPage page{"ERRO: Desconto de rateio de pagamento sem vínculo com ficha de receita. (Módulo Contas)",
+                {"", "", "SOLUÇÃO: Acesse o módulo Contas",
+                 "          Conta Corrente >> Ordem de Pagamento >> 8 - Efetuar rateio dos cheques p/ os empenhos",
+                 "          e execute a rotina para o(s) seguinte(s) mes(es):", ""}};
+  for (size_t r = 0; r < rows.size(); ++r) {
+    page.lines.push_back("Empresa: " + rows.at(r, "EMPRESA").asString() + " e Mês: " + rows.at(r, "MES").asString());
+    page.lines.push_back("");
+  }
+  return page;
+}
+
 SequenceRun::SequenceRun(TDM& dm, UserInterface& ui, WaitIndicator& wait, const std::vector<SequenceKind>& kinds)
     : dm_(dm), ui_(ui), wait_(wait), kinds_(kinds) {}
 

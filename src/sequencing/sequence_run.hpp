@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,15 @@ enum class SequenceResult {
   Failed,      // an error ended the run; its message was shown
   Cancelled,
 };
+
+// A help page printed for the user: its title and its lines.
+struct HelpPage {
+  std::string title;
+  std::vector<std::string> lines;
+};
+// Shown with the window: discount payment splits that lack their revenue
+// record, by entity and month; nullopt when there are none.
+std::optional<HelpPage> discountSplitsWithoutRevenue(db::Connection& db);
 
 class SequenceRun {
  public:

@@ -240,6 +240,19 @@ TEST_F(Sequencing, RunStops) {
   EXPECT_EQ(wait.open_, 0);
 }
 
+TEST_F(Sequencing, DiscountSplitsWithoutRevenueRecord) {
+  EXPECT_EQ(discountSplitsWithoutRevenue(db()), std::nullopt);
+  db().execute("INSERT INTO RATEIO_PAGAMENTO (ID, CHEQN, DTLAN, EMPRESA, FICHAREC) VALUES (1, 'DESCONTO', '2013-02-10', 1, NULL)");
+  db().execute("INSERT INTO RATEIO_PAGAMENTO (ID, CHEQN, DTLAN, EMPRESA, FICHAREC) VALUES (2, 'DESCONTO', '2013-02-11', 1, NULL)");
+  db().execute("INSERT INTO RATEIO_PAGAMENTO (ID, CHEQN, DTLAN, EMPRESA, FICHAREC) VALUES (3, 'DESCONTO', '2013-03-10', 1, 7)");
+  db().execute("INSERT INTO RATEIO_PAGAMENTO (ID, CHEQN, DTLAN, EMPRESA, FICHAREC) VALUES (4, '001234', '2013-03-10', 1, NULL)");
+  const auto page = discountSplitsWithoutRevenue(db());
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->title, "ERRO: Desconto de rateio de pagamento sem vínculo com ficha de receita. (Módulo Contas)");
+  ASSERT_EQ(page->lines.size(), 8u);
+  EXPECT_EQ(page->lines[6], "Empresa: 1 e Mês: 2");
+}
+
 TEST_F(Sequencing, CancelLeavesTheKindAsItWas) {
   line(9401, "02/03/2013", 2, "111110100");
   line(9402, "03/03/2013", 2, "111110100");
