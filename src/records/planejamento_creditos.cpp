@@ -62,15 +62,16 @@ constexpr const char* kAppropriationGroup =
 
 // Fields 1 to 8 of the appropriation lines: entity, expense category and year.
 std::vector<Field> appropriationHead(const generator::RunState& s, const db::Dataset& q) {
-  return {{s.IDPESSOA, "S", 7},          {q.str("CATEGORIA"), "N", 1}, {q.str("GRUPO"), "N", 1},
-          {q.str("MODALIDADE"), "N", 2}, {q.str("ELEMENTO"), "N", 2},  {q.str("DESDOBRO"), "N", 2},
-          {q.str("DETALHE"), "N", 2},    {s.Mexer, "N", 4}};
+  return {{s.IDPESSOA, "S", 7},        {q.str("CATEGORIA"), "N", 1},
+          {q.str("GRUPO"), "N", 1},    {q.str("MODALIDADE"), "N", 2},
+          {q.str("ELEMENTO"), "N", 2}, {q.str("DESDOBRO"), "N", 2},
+          {q.str("DETALHE"), "N", 2},  {s.Mexer, "N", 4}};
 }
 
 // The allocation's organ, unit and functional classification, its source
 // and the amount.
 std::vector<Field> appropriationTail(const db::Dataset& q) {
-  return {{q.str("ORGAO"), "N", 2},    {q.str("UNIDADE"), "N", 3},  {q.str("FUNCAO"), "N", 2},
+  return {{q.str("ORGAO"), "N", 2},     {q.str("UNIDADE"), "N", 3},  {q.str("FUNCAO"), "N", 2},
           {q.str("SUBFUNCAO"), "N", 3}, {q.str("PROGRAMA"), "N", 4}, {q.str("PROJATIV"), "N", 4},
           {q.str("FONTE"), "S", 5},     {q.str("DOTAC"), "V", 16}};
 }
@@ -86,7 +87,8 @@ void PrevisaoInicialDespesa(MonthlyRun& run) {
   run.query(std::string("SELECT DISTINCT ") + kAppropriationColumns +
             ", SUM(C.DOTAC) AS DOTAC "
             "FROM DESDIS C INNER JOIN TABEMPRESA B ON B.EMPRESA = C.EMPRESA "
-            "WHERE " + appropriationCondition(s) + " GROUP BY " + kAppropriationGroup);
+            "WHERE " +
+            appropriationCondition(s) + " GROUP BY " + kAppropriationGroup);
   run.eachRow([&](db::Dataset& q) {
     run.check(TMSG::PrevisaoInicialDespesa_MSG(q, s.TIPO_IDPESSOA));
     run.line(appropriationHead(s, q) + std::vector<Field>{raw("1")} + appropriationTail(q));
@@ -100,7 +102,8 @@ void AtualizacaoPrevisaoDespesa(MonthlyRun& run) {
             ", EXTRACT(MONTH FROM D.DTLAN) AS MESLANC, EXTRACT(YEAR FROM D.DTLAN) AS ANOLANC, C.CATEC, "
             "(SUM(C.DOTAC) + SUM(D.VALOR)) AS DOTAC "
             "FROM DESALD D INNER JOIN DESDIS C ON C.FICHA = D.FICHA INNER JOIN TABEMPRESA B ON B.EMPRESA = C.EMPRESA "
-            "WHERE " + appropriationCondition(s) + " AND EXTRACT(MONTH FROM D.DTLAN) = " + s.Mes +
+            "WHERE " +
+            appropriationCondition(s) + " AND EXTRACT(MONTH FROM D.DTLAN) = " + s.Mes +
             " AND EXTRACT(YEAR FROM D.DTLAN) = " + s.Mexer + " GROUP BY " + kAppropriationGroup +
             ", EXTRACT(MONTH FROM D.DTLAN), EXTRACT(YEAR FROM D.DTLAN), C.CATEC");
   run.eachRow([&](db::Dataset& q) {
@@ -130,26 +133,27 @@ void AlteracaoOrcamentaria(MonthlyRun& run) {
             " AS TIPOCREDITO, CASE WHEN SUM(COALESCE(B.VALOR,0)) < 0 THEN 2 ELSE 1 END AS TIPOALT, "
             "C.ORGAO, C.UNIDADE, C.FUNCAO, C.SUBFUNCAO, C.PROGRAMA, C.PROJATIV, C.CATEGORIA, C.GRUPO, C.MODALIDADE, "
             "C.ELEMENTO, '00' AS DESDOBRO, '00' AS DETALHE, C.VINCODIGO AS FONTE, E.EXCLULIM, "
-            "COALESCE(F.CODIGO,'NC') AS EXCECAO_JUST, " + tipoOperacao + " AS TipoOperacaoCreditoAdicional, " +
-            kValor + " AS VALOR "
+            "COALESCE(F.CODIGO,'NC') AS EXCECAO_JUST, " +
+            tipoOperacao + " AS TipoOperacaoCreditoAdicional, " + kValor +
+            " AS VALOR "
             "FROM DESALD B INNER JOIN DESDIS C ON C.FICHA = B.FICHA INNER JOIN CADDECRETO D ON D.DECRETO = B.DECRETO "
             "INNER JOIN TABPROJATIV A ON A.PROJATIV = C.PROJATIV INNER JOIN TABEMPRESA T ON T.EMPRESA = C.EMPRESA "
             "LEFT JOIN DESALD_EXCECAO_JUST E ON E.CODJUST = B.EXCECAO_JUST "
             "LEFT JOIN AUTORCAM F ON F.TIPOEXCLU = E.TIPOEXCLU "
-            "WHERE T.CODAUDESP = '" + s.IDPESSOA + "' AND EXTRACT(MONTH FROM D.DTLAN) = " + s.Mes +
-            " AND EXTRACT(YEAR FROM D.DTLAN) = " + s.Mexer +
-            " GROUP BY D.LEI, D.DECRETO, " + kTipoRecurso + ", " + credito +
+            "WHERE T.CODAUDESP = '" +
+            s.IDPESSOA + "' AND EXTRACT(MONTH FROM D.DTLAN) = " + s.Mes + " AND EXTRACT(YEAR FROM D.DTLAN) = " +
+            s.Mexer + " GROUP BY D.LEI, D.DECRETO, " + kTipoRecurso + ", " + credito +
             ", CASE WHEN COALESCE(B.VALOR,0) < 0 THEN 2 ELSE 1 END, C.ORGAO, C.UNIDADE, C.FUNCAO, C.SUBFUNCAO, "
             "C.PROGRAMA, C.PROJATIV, C.CATEGORIA, C.GRUPO, C.MODALIDADE, C.ELEMENTO, C.VINCODIGO, E.EXCLULIM, "
-            "COALESCE(F.CODIGO,'NC'), " + tipoOperacao);
+            "COALESCE(F.CODIGO,'NC'), " +
+            tipoOperacao);
   run.eachRow([&](db::Dataset& q) {
     std::string limitControl;
     if (!budgetLaw.empty() && trimBlanks(q.str("LEI")) == budgetLaw) {
       const std::string rule(trimBlanks(q.str("EXCECAO_JUST")));
       if (rule == "NC") {
         run.Log("AlteracaoOrcamentaria", "CAMPO CONTROLE DE LIMITE DE CREDITO ADICIONAL NÃO PODE SER VAZIO",
-                "MÓDULO CONTAS - SUPLEMENTAÇÃO \r (DECRETO Nº " + q.str("DECRETO") + ")",
-                static_cast<int>(q.recNo()));
+                "MÓDULO CONTAS - SUPLEMENTAÇÃO \r (DECRETO Nº " + q.str("DECRETO") + ")", static_cast<int>(q.recNo()));
         limitControl = "000";
         run.check(true);
       } else if (trimBlanks(q.str("EXCLULIM")) == "S") {
@@ -187,8 +191,8 @@ void AlteracaoOrcamentaria(MonthlyRun& run) {
 std::string decreeSource(const generator::RunState& s) {
   return "FROM DESALD B INNER JOIN DESDIS C ON C.FICHA = B.FICHA INNER JOIN CADDECRETO D ON D.DECRETO = B.DECRETO "
          "INNER JOIN TABEMPRESA T ON T.EMPRESA = C.EMPRESA "
-         "WHERE T.CODAUDESP = '" + s.IDPESSOA + "' AND EXTRACT(MONTH FROM D.DTLAN) = " + s.Mes +
-         " AND EXTRACT(YEAR FROM D.DTLAN) = " + s.Mexer;
+         "WHERE T.CODAUDESP = '" +
+         s.IDPESSOA + "' AND EXTRACT(MONTH FROM D.DTLAN) = " + s.Mes + " AND EXTRACT(YEAR FROM D.DTLAN) = " + s.Mexer;
 }
 constexpr const char* kNonZero = " HAVING CAST(SUM(COALESCE(B.VALOR,0)) AS NUMERIC(18,2)) <> 0 ";
 
@@ -224,8 +228,7 @@ void LeiCreditoAdicional(MonthlyRun& run) {
   const std::string credito = tipoCredito("> 0");
   run.query("SELECT DISTINCT D.DECRETO, " + std::string(kTipoRecurso) + " AS TIPORECURSO, " + credito +
             " AS TIPOCREDITO, " + kValor + " AS VALOR " + decreeSource(s) +
-            " AND D.LEI <> (SELECT LEI FROM PARAMORC) GROUP BY D.DECRETO, " + kTipoRecurso + ", " + credito +
-            kNonZero);
+            " AND D.LEI <> (SELECT LEI FROM PARAMORC) GROUP BY D.DECRETO, " + kTipoRecurso + ", " + credito + kNonZero);
   run.eachRow([&](db::Dataset& q) {
     const std::string law = generator::LeiAto(run.CdsLeiAto(), {"QORN_CODIGO", "TB", "EXCLUIDO_SIMAM", "TIPO_COD"},
                                               {key(q, "DECRETO"), "CADDECRETO", "N", "1"});
@@ -243,7 +246,8 @@ std::string creditRuleSource(const generator::RunState& s, const char* extraColu
   return std::string("SELECT DISTINCT ") + extraColumns +
          "A.tipolei, A.tipocredito, A.artigo, A.autperc, "
          "CAST(SUBSTRING(A.justificativa FROM 1 FOR 255) AS VARCHAR(255)) AS JUSTIFICATIVA "
-         "FROM autorcam A WHERE '01' = " + s.Mes;
+         "FROM autorcam A WHERE '01' = " +
+         s.Mes;
 }
 
 std::string scopeAct(MonthlyRun& run, const db::Dataset& q) {
@@ -308,10 +312,11 @@ void AcaoXAcao2012(MonthlyRun& run) {
   const std::string joins =
       "FROM ppa_acoes A INNER JOIN ppa_programa B ON B.codprog = A.codprog "
       "INNER JOIN tabacao C ON C.projativ = A.projativ INNER JOIN TABEMPRESA E ON E.EMPRESA = A.EMPRESA ";
-  run.query(columns + "'PPA_CADASTRO' AS TB, B.codlei AS CODLEI " + joins + "WHERE '01' = " + s.Mes +
-            " UNION ALL " + columns + "'CAD_LEISDIVERSAS' AS TB, D.codlei AS CODLEI " + joins +
+  run.query(columns + "'PPA_CADASTRO' AS TB, B.codlei AS CODLEI " + joins + "WHERE '01' = " + s.Mes + " UNION ALL " +
+            columns + "'CAD_LEISDIVERSAS' AS TB, D.codlei AS CODLEI " + joins +
             "INNER JOIN cad_leisdiversas D ON D.codlei = A.codlei_diversas "
-            "WHERE A.codlei_diversas IS NOT NULL AND '01' = " + s.Mes);
+            "WHERE A.codlei_diversas IS NOT NULL AND '01' = " +
+            s.Mes);
   run.eachRow([&](db::Dataset& q) {
     const std::vector<std::string> keys = {key(q, "CODLEI"), key(q, "TB"), "N"};
     run.line({{s.IDPESSOA, "S", 7},
@@ -330,8 +335,7 @@ void AcaoXAcao2012(MonthlyRun& run) {
 
 // The correlated law of a change: the guidelines law when the program is
 // in both plan and guidelines law, else the program's miscellaneous law.
-constexpr const char* kChangeLawTable =
-    "CASE WHEN B.ppa = B.ldo THEN 'PPA_CADASTRO' ELSE 'CAD_LEISDIVERSAS' END";
+constexpr const char* kChangeLawTable = "CASE WHEN B.ppa = B.ldo THEN 'PPA_CADASTRO' ELSE 'CAD_LEISDIVERSAS' END";
 constexpr const char* kChangeLaw = "CASE WHEN B.ppa = B.ldo THEN B.codlei_ldo ELSE E.CODLEI END";
 
 std::string inMonth(const std::string& column, const generator::RunState& s) {
@@ -351,8 +355,9 @@ void CorrelacaoAcao(MonthlyRun& run) {
             " UNION SELECT 'PPA_CADASTRO' AS TIPO, " + columns + "b.codlei_ldo AS LEI_DIVERSA " + actions +
             "WHERE B.ppa = B.ldo AND A.tipo_lanc = 'NV' AND D.modulo IN ('PPA','LDO') AND '01' = " + s.Mes + entity +
             " UNION SELECT 'PPA_CADASTRO' AS TIPO, " + columns + "b.codlei_ldo AS LEI_DIVERSA " + actions +
-            "WHERE B.ppa = B.ldo AND A.tipo_lanc = 'IN' AND " + inMonth("D.dtinialt", s) + entity +
-            " UNION SELECT " + kChangeLawTable + " AS TIPO, " + columns + kChangeLaw + " AS LEI_DIVERSA "
+            "WHERE B.ppa = B.ldo AND A.tipo_lanc = 'IN' AND " + inMonth("D.dtinialt", s) + entity + " UNION SELECT " +
+            kChangeLawTable + " AS TIPO, " + columns + kChangeLaw +
+            " AS LEI_DIVERSA "
             "FROM ppa_acaoalt A INNER JOIN ppa_programa B ON B.codprog = A.codprog "
             "INNER JOIN ppa_acoes H ON H.codacao = A.codacao INNER JOIN tabempresa C ON C.empresa = H.empresa "
             "INNER JOIN ppa_cadastro D ON D.codlei = A.codlei "
@@ -360,13 +365,13 @@ void CorrelacaoAcao(MonthlyRun& run) {
             "WHERE (B.ppa = B.ldo OR B.codlei_subtipo IS NOT NULL) AND A.situacao <> 'EX' AND " +
             inMonth("D.dtinialt", s) + entity);
   run.eachRow([&](db::Dataset& q) {
-    run.line({{s.IDPESSOA, "S", 7},
-              {q.str("CODACAO"), "N", 4},
-              {planAct(run, q), "S", 7},
-              {q.str("CDACAOCOR"), "N", 4},
-              {generator::LeiAto(run.CdsLeiAto(), generator::kLeiAtoIndex,
-                                 {key(q, "LEI_DIVERSA"), key(q, "TIPO"), "N"}),
-               "S", 7}});
+    run.line(
+        {{s.IDPESSOA, "S", 7},
+         {q.str("CODACAO"), "N", 4},
+         {planAct(run, q), "S", 7},
+         {q.str("CDACAOCOR"), "N", 4},
+         {generator::LeiAto(run.CdsLeiAto(), generator::kLeiAtoIndex, {key(q, "LEI_DIVERSA"), key(q, "TIPO"), "N"}),
+          "S", 7}});
   });
 }
 
@@ -411,14 +416,14 @@ std::string uncorrelatedActions(const generator::RunState& s) {
       "FROM ppa_acoes A INNER JOIN ppa_programa B ON B.codprog = A.codprog "
       "INNER JOIN tabempresa C ON C.empresa = A.empresa LEFT JOIN ppa_cadastro D ON D.codlei = A.codlei "
       "WHERE B.ppa <> B.ldo AND A.CODLEI_DIVERSAS IS NULL AND ";
-  return columns + "'1' AS TIPOACAO " + actions + "D.modulo IN ('PPA','LDO') AND '01' = " + s.Mes + entity +
-         " UNION " + columns + "'1' AS TIPOACAO " + actions + "A.tipo_lanc = 'IN' AND " + inMonth("D.dtinialt", s) +
-         entity + " UNION " + columns + "CASE WHEN A.situacao = 'EX' THEN '2' ELSE '1' END AS TIPOACAO " +
+  return columns + "'1' AS TIPOACAO " + actions + "D.modulo IN ('PPA','LDO') AND '01' = " + s.Mes + entity + " UNION " +
+         columns + "'1' AS TIPOACAO " + actions + "A.tipo_lanc = 'IN' AND " + inMonth("D.dtinialt", s) + entity +
+         " UNION " + columns + "CASE WHEN A.situacao = 'EX' THEN '2' ELSE '1' END AS TIPOACAO " +
          "FROM ppa_acaoalt A INNER JOIN ppa_programa B ON B.codprog = A.codprog "
          "INNER JOIN ppa_acoes H ON H.codacao = A.codacao INNER JOIN tabempresa C ON C.empresa = H.empresa "
          "LEFT JOIN ppa_cadastro D ON D.codlei = A.codlei "
-         "WHERE B.ppa <> B.ldo AND H.CODLEI_DIVERSAS IS NULL AND " + inMonth("D.dtinialt", s) + entity +
-         " ORDER BY 1, 2, 3, 4";
+         "WHERE B.ppa <> B.ldo AND H.CODLEI_DIVERSAS IS NULL AND " +
+         inMonth("D.dtinialt", s) + entity + " ORDER BY 1, 2, 3, 4";
 }
 
 constexpr const char* kNaoCorrelacionado = "NÃO CORRELACIONADO";
@@ -446,11 +451,12 @@ void CorrelacaoAcaoAno(MonthlyRun& run) {
       "INNER JOIN tabempresa C ON C.empresa = A.empresa ";
   run.query(columns + "b.codlei_ldo AS LEI_DIVERSA, 'PPA_CADASTRO' AS TB_CORR " + actions +
             "INNER JOIN ppa_cadastro D ON D.codlei = A.codlei "
-            "WHERE B.ppa = B.ldo AND A.tipo_lanc = 'NV' AND D.modulo IN ('PPA','LDO') AND '01' = " + s.Mes +
-            " UNION " + columns + "b.codlei_ldo AS LEI_DIVERSA, 'PPA_CADASTRO' AS TB_CORR " + actions +
+            "WHERE B.ppa = B.ldo AND A.tipo_lanc = 'NV' AND D.modulo IN ('PPA','LDO') AND '01' = " +
+            s.Mes + " UNION " + columns + "b.codlei_ldo AS LEI_DIVERSA, 'PPA_CADASTRO' AS TB_CORR " + actions +
             "INNER JOIN ppa_cadastro D ON D.codlei = A.codlei "
-            "WHERE B.ppa = B.ldo AND A.tipo_lanc = 'IN' AND " + inMonth("D.dtinialt", s) +
-            " UNION " + columns + kChangeLaw + " AS LEI_DIVERSA, " + kChangeLawTable + " AS TB_CORR "
+            "WHERE B.ppa = B.ldo AND A.tipo_lanc = 'IN' AND " +
+            inMonth("D.dtinialt", s) + " UNION " + columns + kChangeLaw + " AS LEI_DIVERSA, " + kChangeLawTable +
+            " AS TB_CORR "
             "FROM ppa_acaoalt A INNER JOIN ppa_programa B ON B.codprog = A.codprog "
             "INNER JOIN ppa_acoes H ON H.codacao = A.codacao INNER JOIN tabempresa C ON C.empresa = H.empresa "
             "INNER JOIN ppa_cadastro D ON D.codlei = A.codlei "
@@ -459,17 +465,18 @@ void CorrelacaoAcaoAno(MonthlyRun& run) {
             inMonth("D.dtinialt", s) + " UNION " + columns +
             "A.CODLEI_DIVERSAS AS LEI_DIVERSA, 'CAD_LEISDIVERSAS' AS TB_CORR " + actions +
             "LEFT JOIN ppa_cadastro D ON D.codlei = A.codlei "
-            "WHERE A.CODLEI_DIVERSAS IS NOT NULL AND D.modulo IN ('PPA','LDO') AND '01' = " + s.Mes);
+            "WHERE A.CODLEI_DIVERSAS IS NOT NULL AND D.modulo IN ('PPA','LDO') AND '01' = " +
+            s.Mes);
   run.eachRow([&](db::Dataset& q) {
-    run.line({{s.IDPESSOA, "S", 7},
-              {q.str("CODACAO"), "N", 4},
-              {planAct(run, q), "S", 7},
-              raw(s.Mexer),
-              {q.str("CDACAOCOR"), "N", 4},
-              {generator::LeiAto(run.CdsLeiAto(), generator::kLeiAtoIndex,
-                                 {key(q, "LEI_DIVERSA"), key(q, "TB_CORR"), "N"}),
-               "S", 7},
-              raw(s.Mexer)});
+    run.line(
+        {{s.IDPESSOA, "S", 7},
+         {q.str("CODACAO"), "N", 4},
+         {planAct(run, q), "S", 7},
+         raw(s.Mexer),
+         {q.str("CDACAOCOR"), "N", 4},
+         {generator::LeiAto(run.CdsLeiAto(), generator::kLeiAtoIndex, {key(q, "LEI_DIVERSA"), key(q, "TB_CORR"), "N"}),
+          "S", 7},
+         raw(s.Mexer)});
   });
 }
 
@@ -536,11 +543,11 @@ void AvaliacaoAcaoAno(MonthlyRun& run) {
       "COALESCE((SELECT SUM(X.METAREALIZADA) FROM ppa_acoes_apura X WHERE X.codacao = A.codacao), 0) AS METAREALIZADA "
       "FROM PPA_ACOES A INNER JOIN PPA_CADASTRO B ON B.CODLEI = A.CODLEI "
       "INNER JOIN TABEMPRESA C ON C.EMPRESA = A.EMPRESA INNER JOIN ppa_programa D ON D.codprog = A.codprog "
-      "WHERE B.MODULO IN ('PPA') AND '12' = " + s.Mes;
+      "WHERE B.MODULO IN ('PPA') AND '12' = " +
+      s.Mes;
   run.query(sql);
-  static const std::vector<std::string> classification = {"PODER",    "ORGAO",    "UNIDADE",   "FUNCAO",
-                                                          "SUBFUNCAO", "PROGRAMA", "PROJATIV",  "CATEGORIA",
-                                                          "FONGRUPO", "FONCODIGO"};
+  static const std::vector<std::string> classification = {"PODER",    "ORGAO",    "UNIDADE",   "FUNCAO",   "SUBFUNCAO",
+                                                          "PROGRAMA", "PROJATIV", "CATEGORIA", "FONGRUPO", "FONCODIGO"};
   run.eachRow([&](db::Dataset& q) {
     std::vector<std::string> values;
     for (const auto& c : classification) values.push_back(q.str(c));
@@ -562,8 +569,8 @@ void AvaliacaoIndicadorAno(MonthlyRun& run) {
       "COALESCE(C.METAREALIZADA,0) AS METAREALIZADA "
       "FROM ppa_metas A INNER JOIN ppa_cadastro B ON B.codlei = A.codlei "
       "INNER JOIN ppa_metas_apura C ON C.CODMETA = A.CODMETA "
-      "WHERE COALESCE(C.METAREALIZADA,0) <> 0 AND ((B.modulo = 'PPA' AND '12' = " + s.Mes +
-      ") OR (A.tipo_lanc = 'IN' AND " + inMonth("B.dtinialt", s) + "))");
+      "WHERE COALESCE(C.METAREALIZADA,0) <> 0 AND ((B.modulo = 'PPA' AND '12' = " +
+      s.Mes + ") OR (A.tipo_lanc = 'IN' AND " + inMonth("B.dtinialt", s) + "))");
   run.eachRow([&](db::Dataset& q) {
     run.line({{s.IDPESSOA, "S", 7},
               {q.str("CODMETA"), "S", 4},
@@ -604,11 +611,13 @@ void ProjecaoReceita(MonthlyRun& run) {
   std::string sql;
   for (int n = 1; n <= 4; ++n) {
     if (n > 1) sql += " UNION ALL ";
-    sql += "SELECT SUBSTRING(REPLACE(COALESCE(C.codre_origem,B.CODRECEITA),'.','') FROM 1 FOR 12) AS CODRECEITA, "
-           "A.adm, CASE WHEN SUBSTRING(B.codreceita FROM 1 FOR 4) IN ('9510','9710') THEN 6 ELSE 3 END AS AREA, " +
-           std::to_string(year - 4 + n) + " AS ANOPROJ, SUM(A.ano" + std::to_string(n) +
-           ") AS VALOR FROM ppa_receita A INNER JOIN ppa_cadrec B ON B.codigo = A.codigo "
-           "INNER JOIN rectab C ON C.codre = B.codreceita WHERE A.adm = " + sqlText(ADM) + " GROUP BY 1,2,3,4";
+    sql +=
+        "SELECT SUBSTRING(REPLACE(COALESCE(C.codre_origem,B.CODRECEITA),'.','') FROM 1 FOR 12) AS CODRECEITA, "
+        "A.adm, CASE WHEN SUBSTRING(B.codreceita FROM 1 FOR 4) IN ('9510','9710') THEN 6 ELSE 3 END AS AREA, " +
+        std::to_string(year - 4 + n) + " AS ANOPROJ, SUM(A.ano" + std::to_string(n) +
+        ") AS VALOR FROM ppa_receita A INNER JOIN ppa_cadrec B ON B.codigo = A.codigo "
+        "INNER JOIN rectab C ON C.codre = B.codreceita WHERE A.adm = " +
+        sqlText(ADM) + " GROUP BY 1,2,3,4";
   }
   run.query(sql + " ORDER BY 1,4 ");
   run.eachRow([&](db::Dataset& q) {

@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <iterator>
-#include <stdexcept>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "common/decimal.hpp"
@@ -106,7 +106,8 @@ bool ExclusaoCreditoAdicional_MSG(const db::Dataset& cds, const db::Dataset& Cds
     logged = true;
   };
 
-  if (TIPOCREDITO == "2") log("ERRO 235: O Tipo de Crédito Adicional 2 (Especial) não é válido para esta tabela ", resolver);
+  if (TIPOCREDITO == "2")
+    log("ERRO 235: O Tipo de Crédito Adicional 2 (Especial) não é válido para esta tabela ", resolver);
   bool known = false;
   for (std::string_view t : TIPOEXCLU_TCE) known = known || t == TIPOEXCLU;
   if (!known)
@@ -139,7 +140,8 @@ bool AlteracaoOrcamentaria_MSG(db::Connection& db, std::string_view IDPESSOA, st
   const std::optional<long> entity = integer(IDPESSOA);
   const std::optional<long> month = integer(peganumero(std::string(M)));
   const std::optional<long> year = integer(A);
-  if (!entity || !month || !year) throw std::invalid_argument("AlteracaoOrcamentaria_MSG: entidade, mês ou ano inválido");
+  if (!entity || !month || !year)
+    throw std::invalid_argument("AlteracaoOrcamentaria_MSG: entidade, mês ou ano inválido");
   struct Comparison {
     std::string_view lead, condition, prefix, account, accountText;
   };
@@ -164,7 +166,8 @@ bool AlteracaoOrcamentaria_MSG(db::Connection& db, std::string_view IDPESSOA, st
           "LEFT JOIN VINCODIGO V ON V.VINGRUPO = C.VINGRUPO AND V.VINCODIGO = C.VINCODIGO "
           "LEFT JOIN PR_ASSOCIAFONTES P ON P.CODIGO = V.VINCODIGO_TCE2 "
           "WHERE T.CODAUDESP = ? AND EXTRACT(MONTH FROM D.DTLAN) = ? AND EXTRACT(YEAR FROM D.DTLAN) = ? "
-          "AND B.VALOR > 0" + std::string(c.condition),
+          "AND B.VALOR > 0" +
+              std::string(c.condition),
           {*entity, *month, *year});
       const std::string prefix(c.prefix);
       const db::Value ledger = db.scalar(
@@ -172,8 +175,10 @@ bool AlteracaoOrcamentaria_MSG(db::Connection& db, std::string_view IDPESSOA, st
           "INNER JOIN TABEMPRESA T ON T.EMPRESA = A.UG "
           "WHERE T.CODAUDESP = ? AND EXTRACT(YEAR FROM A.DATAE) = (SELECT CADCLI.MEXER FROM CADCLI) "
           "AND EXTRACT(MONTH FROM A.DATAE) = ? AND A.BALCO IS NOT NULL "
-          "AND SUBSTRING(A.BALCO FROM 1 FOR " + std::to_string(prefix.size()) + ") = ? "
-          "AND A.IE NOT IN ('0', '1', '31', '32', '33', '34')",
+          "AND SUBSTRING(A.BALCO FROM 1 FOR " +
+              std::to_string(prefix.size()) +
+              ") = ? "
+              "AND A.IE NOT IN ('0', '1', '31', '32', '33', '34')",
           {*entity, *month, prefix});
       if (wait) wait->advance();
       const int64_t t = cents(total), l = cents(ledger);
@@ -183,7 +188,8 @@ bool AlteracaoOrcamentaria_MSG(db::Connection& db, std::string_view IDPESSOA, st
               std::string(c.accountText) + "\r com o valor " + formatMoney({l, 2}) +
               " contabilizado no módulo Diário.\r Mês: " + std::string(M),
           " 1 - Verifique os valores informados de Débito e Crédito para a conta iniciada com " +
-              std::string(c.account) + " \r do módulo Diário Razão.\r 2 - Verifique os valores de Suplementação no "
+              std::string(c.account) +
+              " \r do módulo Diário Razão.\r 2 - Verifique os valores de Suplementação no "
               "Módulo Contas. ",
           1);
       logged = true;

@@ -36,7 +36,8 @@ void loadWorld(testing::Installation& inst) {
   };
   for (const char* law : laws)
     db.execute(std::string("INSERT INTO PR_LEIATO (CODIGO, QORN_CODIGO, TB, EXCLUIDO_SIMAM, QORN_LEIATO, TIPO_COD, "
-                           "ESCOPO_COD, ESCOPO, ANOINICIAL) VALUES ") + law);
+                           "ESCOPO_COD, ESCOPO, ANOINICIAL) VALUES ") +
+               law);
   db.executeScript(readFile(std::filesystem::path(QUIRANA_TEST_DATA) / ".." / ".." / ".." / "schema" / "demo" /
                             "qorn2013_creditos.sql"));
 }
@@ -78,13 +79,27 @@ class PlanejamentoCreditos : public ::testing::Test {
 };
 testing::Installation* PlanejamentoCreditos::inst_ = nullptr;
 
-const std::vector<std::string> kFiles = {
-    "PrevisaoInicialDespesa", "AtualizacaoPrevisaoDespesa", "AlteracaoOrcamentaria", "AtoAlteracaoOrcamentaria",
-    "LeiCreditoAdicional", "AutorizacaoCreditoAdicional", "ExclusaoCreditoAdicional", "AcaoXAcao2012",
-    "CorrelacaoAcao", "CancelamentoCorrelacaoAcao", "AcaoNaoCorrelacionada", "CorrelacaoAcaoAno",
-    "CancelamentoCorrelacaoAcaoAno", "AcaoAnoNaoCorrelacionada", "AvaliacaoAcaoAno", "AvaliacaoIndicadorAno",
-    "AvaliacaoIndicadorXObjetivoMilenio", "AvaliacaoObjetivoMilenio", "ProjecaoReceita",
-    "RevisaoPrevisaoInicialDespesa", "RevisaoAlteracaoOrcamentaria"};
+const std::vector<std::string> kFiles = {"PrevisaoInicialDespesa",
+                                         "AtualizacaoPrevisaoDespesa",
+                                         "AlteracaoOrcamentaria",
+                                         "AtoAlteracaoOrcamentaria",
+                                         "LeiCreditoAdicional",
+                                         "AutorizacaoCreditoAdicional",
+                                         "ExclusaoCreditoAdicional",
+                                         "AcaoXAcao2012",
+                                         "CorrelacaoAcao",
+                                         "CancelamentoCorrelacaoAcao",
+                                         "AcaoNaoCorrelacionada",
+                                         "CorrelacaoAcaoAno",
+                                         "CancelamentoCorrelacaoAcaoAno",
+                                         "AcaoAnoNaoCorrelacionada",
+                                         "AvaliacaoAcaoAno",
+                                         "AvaliacaoIndicadorAno",
+                                         "AvaliacaoIndicadorXObjetivoMilenio",
+                                         "AvaliacaoObjetivoMilenio",
+                                         "ProjecaoReceita",
+                                         "RevisaoPrevisaoInicialDespesa",
+                                         "RevisaoAlteracaoOrcamentaria"};
 
 // Every file of a month against its expected bytes; a file that is not in
 // the expected folder must be empty.
@@ -102,8 +117,8 @@ TEST_F(PlanejamentoCreditos, MarchPackageAndItsFaults) {
   expectMonth(*run, "03");
   // The opening-only file is not created outside the opening package.
   EXPECT_FALSE(std::filesystem::exists(run->folder / "AcaoXAcao2012.txt"));
-  for (const char* f : {"PrevisaoInicialDespesa", "AlteracaoOrcamentaria", "AtoAlteracaoOrcamentaria",
-                        "LeiCreditoAdicional"})
+  for (const char* f :
+       {"PrevisaoInicialDespesa", "AlteracaoOrcamentaria", "AtoAlteracaoOrcamentaria", "LeiCreditoAdicional"})
     EXPECT_EQ(run->observer.closedRow(std::string(f) + ".txt")->picture, generator::FilePicture::Errors) << f;
   EXPECT_EQ(run->observer.closedRow("CorrelacaoAcao.txt")->picture, generator::FilePicture::Success);
 
@@ -116,7 +131,8 @@ TEST_F(PlanejamentoCreditos, MarchPackageAndItsFaults) {
        decreeScreen},
       {"PrevisaoInicialDespesa", 1, "CAMPO VINCODIGO (CÓDIGO FONTE DE RECURSO) NÃO PODE SER VAZIO",
        "MÓDULO CONTAS - CADASTRO DE FICHAS DE DESPESA \r (CÓDIGO ÓRGÃO/UNIDADE: 02001 CATEGORIA TCE Nº "
-       "3.3.90.39.00.00 e Funcional Nº 041220002" "2901)"},
+       "3.3.90.39.00.00 e Funcional Nº 041220002"
+       "2901)"},
       {"LeiCreditoAdicional", 3,
        "ERRO 244: Tipo do Recurso de Crédito Adicional não existe.\rTabela padrão TCE TipoRecursoCreditoAdicional",
        decreeScreen},
@@ -136,19 +152,21 @@ TEST_F(PlanejamentoCreditos, DecemberAppraisal) {
   expectMonth(*run, "12");
 }
 
-
 // The ledger comparison of the month's additional credits: equal totals say
 // nothing, one cent of difference says both amounts.
 TEST_F(PlanejamentoCreditos, AdditionalCreditsAgainstTheLedger) {
   auto& db = inst_->db();
   // March's decrees of the executive: 18.500,00 of credits, 8.000,00 of them special.
-  db.execute("INSERT INTO CONDIA_TCE (SEQUENCIA, UG, BALCO, DATAE, DEBIT, CREDI, IE) "
-             "VALUES (9001, 1, '522120100000', '2013-03-31', 18600.00, 100.00, 2)");
-  db.execute("INSERT INTO CONDIA_TCE (SEQUENCIA, UG, BALCO, DATAE, DEBIT, CREDI, IE) "
-             "VALUES (9002, 1, '522120200000', '2013-03-31', 7999.99, 0, 2)");
+  db.execute(
+      "INSERT INTO CONDIA_TCE (SEQUENCIA, UG, BALCO, DATAE, DEBIT, CREDI, IE) "
+      "VALUES (9001, 1, '522120100000', '2013-03-31', 18600.00, 100.00, 2)");
+  db.execute(
+      "INSERT INTO CONDIA_TCE (SEQUENCIA, UG, BALCO, DATAE, DEBIT, CREDI, IE) "
+      "VALUES (9002, 1, '522120200000', '2013-03-31', 7999.99, 0, 2)");
   // Opening entries are not credits of the month.
-  db.execute("INSERT INTO CONDIA_TCE (SEQUENCIA, UG, BALCO, DATAE, DEBIT, CREDI, IE) "
-             "VALUES (9003, 1, '522120300000', '2013-03-31', 50.00, 0, 1)");
+  db.execute(
+      "INSERT INTO CONDIA_TCE (SEQUENCIA, UG, BALCO, DATAE, DEBIT, CREDI, IE) "
+      "VALUES (9003, 1, '522120300000', '2013-03-31', 50.00, 0, 1)");
   struct RecordingWait : WaitIndicator {
     void open(const std::string& title, const std::string& notice, int steps) override {
       seen += title + "|" + notice + "|" + std::to_string(steps) + ";";
@@ -195,9 +213,8 @@ TEST(CreditTypeChecks, ResourceAndCreditTypes) {
     std::vector<std::string> messages;
   };
   const std::vector<Case> cases = {
-      {"9", "1", {}},          {"6", "1", {r249}},          {"2", "4", {r1469}},
-      {"1", "4", {}},          {"1", "7", {r248}},          {"", "", {r249, r248}},
-      {"0", "3", {r249, r1469}},
+      {"9", "1", {}},     {"6", "1", {r249}},     {"2", "4", {r1469}},       {"1", "4", {}},
+      {"1", "7", {r248}}, {"", "", {r249, r248}}, {"0", "3", {r249, r1469}},
   };
   const std::string resolver = "MÓDULO CONTAS - CADASTRO DE SUPLEMENTAÇÃO (DECRETO Nº 77)";
   for (const Case& c : cases) {
@@ -226,10 +243,10 @@ TEST(CreditTypeChecks, ResourceAndCreditTypes) {
 
 TEST(CreditTypeChecks, ExclusionRules) {
   db::Dataset CdsLeiAto({"CODIGO", "ESCOPO_COD", "TB", "EXCLUIDO_SIMAM", "ESCOPO", "ANOINICIAL"});
-  CdsLeiAto.appendRow({db::Value(1), db::Value(3), db::Value("CADDECRETO"), db::Value("N"), db::Value("3"),
-                       db::Value("2012")});
-  CdsLeiAto.appendRow({db::Value(2), db::Value(21), db::Value("CADDECRETO"), db::Value("N"), db::Value("DECRETO"),
-                       db::Value("2012")});
+  CdsLeiAto.appendRow(
+      {db::Value(1), db::Value(3), db::Value("CADDECRETO"), db::Value("N"), db::Value("3"), db::Value("2012")});
+  CdsLeiAto.appendRow(
+      {db::Value(2), db::Value(21), db::Value("CADDECRETO"), db::Value("N"), db::Value("DECRETO"), db::Value("2012")});
   const std::string r235 = "ERRO 235: O Tipo de Crédito Adicional 2 (Especial) não é válido para esta tabela ";
   const std::string r231 =
       "ERRO 231: A combinação entre o Escopo e o Crédito Adicional \rnão segue padrão definido na tabela "
@@ -246,13 +263,17 @@ TEST(CreditTypeChecks, ExclusionRules) {
   };
   const std::vector<Case> cases = {
       // No act for the decree: the rules of the act are not reached.
-      {"2", "13", "77",
+      {"2",
+       "13",
+       "77",
        {{"ExclusaoCreditoAdicional", 1, r235, screen("77")},
         {"ExclusaoCreditoAdicional", 1, "ERRO 236: O Tipo de Exclusão não existe na tabela padrão do TCE.",
          "MÓDULO CONTAS - CADASTRO DE SUPLEMENTAÇÃO \r (DECRETO Nº 77 CONTÉM O TIPO INVÁLIDO 13)"}}},
       // Credit 1 with scope 3 is a pair of the court's table; scope "3" is the LOA.
       {"1", "12", "3", {}},
-      {"3", "5", "21",
+      {"3",
+       "5",
+       "21",
        {{"ExclusaoCreditoAdicional", 1, r231, screen("21")}, {"ExclusaoCreditoAdicional", 1, r237, screen("21")}}},
   };
   for (const Case& c : cases) {
