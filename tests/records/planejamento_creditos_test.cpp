@@ -152,6 +152,31 @@ TEST_F(PlanejamentoCreditos, DecemberAppraisal) {
   expectMonth(*run, "12");
 }
 
+// A budget alteration file stops at a cancel like every other file: the
+// rows after it are not written and the file is listed as cancelled.
+TEST_F(PlanejamentoCreditos, AlterationsStopAtACancel) {
+  struct CancelAfterFirstRow : testing::RecordingObserver {
+    generator::MonthlyRun* run = nullptr;
+    void fileProgress(size_t done, size_t total) override {
+      if (done == 1 && total > 1) run->cancel();
+    }
+  } observer;
+  RecordingUserInterface ui;
+  generator::RunRequest request;
+  request.entidade = "001";
+  request.month = 3;
+  request.pasta = inst_->folder() / "cancelado";
+  for (const auto& [name, writer] : records::writerTable()) request.selection[name] = name == "AlteracaoOrcamentaria";
+  generator::MonthlyRun monthly(inst_->dm(), ui, observer, records::writerTable());
+  observer.run = &monthly;
+  EXPECT_EQ(monthly.execute(request), generator::RunResult::Cancelled);
+  const generator::FileRow* row = observer.closedRow("AlteracaoOrcamentaria.txt");
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->picture, generator::FilePicture::Cancelled);
+  EXPECT_EQ(readFile(request.pasta / "AlteracaoOrcamentaria.txt"),
+            "3101|901|1|1|1|02|001|04|122|0002|2901|2013|3|3|90|30|00|00|2013|000||01|0000000002000.00||\r\n");
+}
+
 // The ledger comparison of the month's additional credits: equal totals say
 // nothing, one cent of difference says both amounts.
 TEST_F(PlanejamentoCreditos, AdditionalCreditsAgainstTheLedger) {
