@@ -1,0 +1,125 @@
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+#include "sequencing/sequence_lock.hpp"
+#include "sequencing/ui/sequence_windows.hpp"
+#include "support/installation.hpp"
+
+using namespace quirana;
+
+namespace {
+
+// Waits for the next message box, notes its text and presses the button.
+void answerNextBox(QString& text, const QString& press) {
+  auto poll = std::make_shared<std::function<void()>>();
+  *poll = [&text, press, poll] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) {
+      QTimer::singleShot(5, *poll);
+      return;
+    }
+    text = box->windowTitle() + ": " + box->text();
+    for (QAbstractButton* b : box->buttons())
+      if (b->text() == press || press.isEmpty()) {
+        b->click();
+        break;
+      }
+    *poll = nullptr;
+  };
+  QTimer::singleShot(0, *poll);
+}
+
+void fixture(db::Connection& db) {
+  db.execute("INSERT INTO CADCLI (MEXER) VALUES (2013)");
+  db.execute("INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (1, 'Prefeitura', 1, 3101)");
+  db.execute("INSERT INTO CONPLA_TCE (BALCO) VALUES ('111110100')");
+  db.execute("INSERT INTO CONDIA_TCE (SEQUENCIA, DATAE, IE, BALCO, DEBIT, UG) VALUES (9002, '2013-01-09', 2, '111110100', 1, 1)");
+  db.execute("INSERT INTO CONDIA_TCE (SEQUENCIA, DATAE, IE, BALCO, DEBIT, UG) VALUES (9001, '2013-01-10', 2, '111110100', 1, 1)");
+}
+
+void screenshot(QWidget& w, const char* name) {
+  if (const QByteArray dir = qgetenv("QUIRANA_SCREENSHOTS"); !dir.isEmpty())
+    w.grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
+}
+
+}  // namespace
+
+class TestSequenceWindows : public QObject {
+  Q_OBJECT
+ private slots:
+  void updateWindowNumbersTheCheckedKinds() {
+    testing::Installation inst;
+    fixture(inst.db());
+    TFrmAtualizaViewliq window(inst.dm());
+    window.resize(520, 360);
+    window.show();
+    QTRY_COMPARE(window.CbEntidade->count(), 1);
+    QCOMPARE(window.CbEntidade->currentText(), QStringLiteral("001 - PREFEITURA"));
+    QCOMPARE(window.LblTrava->text(), QStringLiteral("Trava não Utilizada."));
+    QVERIFY(!window.CkTipos.at("8")->isChecked());
+    window.CkTodos->setChecked(true);
+    QVERIFY(window.CkTipos.at("8")->isChecked());
+    screenshot(window, "TFrmAtualizaViewliq");
+
+    QSignalSpy finished(&window, &TFrmAtualizaViewliq::runFinished);
+    QString seen;
+    answerNextBox(seen, QString());
+    window.BtnExecutar->click();
+    QVERIFY(!window.BtnExecutar->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+    QCOMPARE(seen, QStringLiteral("OK: Atualização de Códigos Realizada com Sucesso"));
+    QVERIFY(window.BtnExecutar->isEnabled());
+    QCOMPARE(inst.db().scalar("SELECT SEQ_ORDCRO FROM CONDIA_TCE WHERE SEQUENCIA = 9002").asInt(), int64_t{1});
+    QCOMPARE(inst.db().scalar("SELECT SEQ_ORDCRO FROM CONDIA_TCE WHERE SEQUENCIA = 9001").asInt(), int64_t{2});
+  }
+
+  void lockWindowMovesTheLock() {
+    testing::Installation inst;
+    fixture(inst.db());
+    TFrmTrava window(inst.dm());
+    window.show();
+    QCOMPARE(window.CbMes->currentText(), QStringLiteral("Não Utiliza"));
+    screenshot(window, "TFrmTrava");
+    window.CbMes->setCurrentIndex(3);
+    QString question, saved;
+    answerNextBox(question, QStringLiteral("Sim"));
+    QTimer::singleShot(50, [&] { answerNextBox(saved, QString()); });
+    window.confirm();
+    QCOMPARE(question, QStringLiteral("Aviso: Deseja realmente travar a geração de sequências até a data 31/03/2013"));
+    QTRY_COMPARE(saved, QStringLiteral("Aviso: Salvo com Sucesso"));
+    QCOMPARE(window.CbMes->currentText(), QStringLiteral("03 - Março"));
+
+    // Moving it back asks for the key; a wrong one changes nothing.
+    int challenge = -1;
+    window.prompt = [&](int c) {
+      challenge = c;
+      return std::optional<std::string>("00000000");
+    };
+    window.CbMes->setCurrentIndex(1);
+    QString refused;
+    answerNextBox(refused, QString());
+    window.confirm();
+    QCOMPARE(refused, QStringLiteral("Aviso: Chave Inválida!!!"));
+    QVERIFY(challenge >= 0);
+    QCOMPARE(window.CbMes->currentText(), QStringLiteral("03 - Março"));
+  }
+
+  void releaseWindowTypesUpperCase() {
+    TFrmSenhaTrava window(4711);
+    window.show();
+    QCOMPARE(window.LblId->text(), QStringLiteral("ID de Liberação da Trava de Sequências: 4711"));
+    QTest::keyClicks(window.EdChave, QStringLiteral("abc"));
+    QCOMPARE(window.EdChave->text(), QStringLiteral("ABC"));
+    QCOMPARE(window.EdChave->echoMode(), QLineEdit::Password);
+    screenshot(window, "TFrmSenhaTrava");
+  }
+};
+
+QTEST_MAIN(TestSequenceWindows)
+#include "test_sequence_windows.moc"
