@@ -43,7 +43,8 @@ struct InPlace {
   // "<text> com código sequencial nulo para o mês <n>" when an earlier month
   // holds an event without number.
   std::string preconditionText;
-  // The month's events in numbering order; the first `keyColumns` values of
+  // The month's events in numbering order, ending with the event's own key
+  // so that a rerun gives the same numbers; the first `keyColumns` values of
   // each row are bound after the number in `update`.
   std::function<Sql(const RunContext&)> events;
   size_t keyColumns = 1;
@@ -69,8 +70,9 @@ struct IntoTable {
   std::string table;
   std::string numberColumn = "CODIGO";
   DeleteRule deleteRule = DeleteRule::FromMonth;
-  // The month's events in numbering order, each column named after the
-  // table's column it fills (IDPESSOA, ANO and MES included).
+  // The month's events in numbering order (ending with the event's own key),
+  // each column named after the table's column it fills (IDPESSOA, ANO and
+  // MES included).
   std::function<Sql(const RunContext&)> events;
 };
 
