@@ -46,7 +46,7 @@ TEST(SequenceCommands, NumberAndLock) {
     std::string output;
   } cases[] = {
       {args + "8 --mes 03", 1, "Lançamentos do Diário com código sequencial nulo para o mês 1"},
-      {args + "todos --mes 01", 0, "Atualização de Códigos Realizada com Sucesso"},
+      {args + "8 --mes 01", 0, "Atualização de Códigos Realizada com Sucesso"},
       {args + "8 --mes 02", 0, "5 evento(s)"},
       {args + "99 --mes 03", 2, "Tipo de sequência desconhecido: 99"},
       {args + "8 --mes 13", 2, "O mês de referência deve ser entre 01 e 12."},

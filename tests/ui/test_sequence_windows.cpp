@@ -64,8 +64,11 @@ class TestSequenceWindows : public QObject {
     QCOMPARE(window.LblTrava->text(), QStringLiteral("Trava não Utilizada."));
     QVERIFY(!window.CkTipos.at("8")->isChecked());
     window.CkTodos->setChecked(true);
-    QVERIFY(window.CkTipos.at("8")->isChecked());
+    for (const auto& [id, box] : window.CkTipos) QVERIFY(box->isChecked());
     screenshot(window, "TFrmAtualizaViewliq");
+    window.CkTodos->setChecked(false);
+    for (const auto& [id, box] : window.CkTipos) QVERIFY(!box->isChecked());
+    window.CkTipos.at("8")->setChecked(true);
 
     QSignalSpy finished(&window, &TFrmAtualizaViewliq::runFinished);
     QString seen;
