@@ -434,6 +434,16 @@ TEST_F(SequenceLock, MovingTheLock) {
   db().execute("UPDATE CADCLI SET TRAVADIARIO = NULL, MEXER = 2012");
   EXPECT_EQ(move(2), LockResult::Saved);
   EXPECT_EQ(lock(), (Date{2012, 2, 29}));
+
+  // A save the database refuses is reported and changes nothing.
+  db().executeScript(
+      "CREATE EXCEPTION E_RECUSA 'recusado';\n"
+      "SET TERM ^ ;\n"
+      "CREATE TRIGGER CADCLI_RECUSA FOR CADCLI BEFORE UPDATE AS BEGIN EXCEPTION E_RECUSA; END^\n"
+      "SET TERM ; ^\n");
+  EXPECT_EQ(move(3), LockResult::Failed);
+  EXPECT_EQ(ui.shown, (std::vector<Message>{{"Aviso", "Erro ao tentar gravar", Icon::Error}}));
+  EXPECT_EQ(lock(), (Date{2012, 2, 29}));
 }
 
 TEST(ReleaseKey, EightDigitsPerChallengeAndDay) {
