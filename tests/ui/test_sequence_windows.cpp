@@ -57,7 +57,7 @@ class TestSequenceWindows : public QObject {
     testing::Installation inst;
     fixture(inst.db());
     TFrmAtualizaViewliq window(inst.dm());
-    window.resize(520, 360);
+    window.resize(760, 420);
     window.show();
     QTRY_COMPARE(window.CbEntidade->count(), 1);
     QCOMPARE(window.CbEntidade->currentText(), QStringLiteral("001 - PREFEITURA"));

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -9,6 +10,8 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "generator/entities.hpp"
 #include "generator/monthly_run.hpp"
@@ -49,16 +52,24 @@ TFrmAtualizaViewliq::TFrmAtualizaViewliq(TDM& dm, QWidget* parent) : QWidget(par
   CkTodos = new QCheckBox(QStringLiteral("Todos"));
   pageLayout->addWidget(CkTodos);
   auto* kinds = new QGroupBox(QStringLiteral("Sequências"));
-  auto* kindsLayout = new QVBoxLayout(kinds);
+  // Two columns, in the order the run takes the kinds; kinds with the same
+  // caption (the deposits and their reversals) share one box.
+  auto* kindsLayout = new QGridLayout(kinds);
+  std::vector<std::pair<std::string, QCheckBox*>> boxes;
   for (const sequencing::SequenceKind& k : sequencing::sequenceKinds()) {
-    auto* box = new QCheckBox(fromStd(k.caption));
-    box->setObjectName(fromStd("CkTipo" + k.id));
-    kindsLayout->addWidget(box);
-    CkTipos[k.id] = box;
+    auto same = std::find_if(boxes.begin(), boxes.end(), [&](const auto& b) { return b.first == k.caption; });
+    if (same == boxes.end()) {
+      boxes.emplace_back(k.caption, new QCheckBox(fromStd(k.caption)));
+      boxes.back().second->setObjectName(fromStd("CkTipo" + k.id));
+      same = boxes.end() - 1;
+    }
+    CkTipos[k.id] = same->second;
   }
+  const int half = static_cast<int>(boxes.size() + 1) / 2;
+  for (int i = 0; i < static_cast<int>(boxes.size()); ++i) kindsLayout->addWidget(boxes[i].second, i % half, i / half);
   pageLayout->addWidget(kinds);
   connect(CkTodos, &QCheckBox::toggled, this, [this](bool on) {
-    for (auto& [id, box] : CkTipos) box->setChecked(on);
+    for (auto& entry : CkTipos) entry.second->setChecked(on);
   });
 
   LblTrava = new QLabel;
@@ -125,8 +136,8 @@ void TFrmAtualizaViewliq::startRun() {
   sequencing::SequenceRequest request;
   request.entidade = CbEntidade->currentIndex() < 0 ? std::string() : CbEntidade->currentText().left(3).toStdString();
   request.month = CbMes->currentIndex() + 1;
-  for (const auto& [id, box] : CkTipos)
-    if (box->isChecked()) request.kinds.push_back(id);
+  for (const sequencing::SequenceKind& k : sequencing::sequenceKinds())
+    if (CkTipos.at(k.id)->isChecked()) request.kinds.push_back(k.id);
   MemoSQL->clear();
   run_ = std::make_unique<sequencing::SequenceRun>(dm_, ui_, wait_);
   thread_ = QThread::create([this, request] { result_ = run_->execute(request); });

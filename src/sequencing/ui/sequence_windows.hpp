@@ -38,7 +38,7 @@ class TFrmAtualizaViewliq : public QWidget {
   QComboBox* CbEntidade;
   QComboBox* CbMes;
   QCheckBox* CkTodos;
-  std::map<std::string, QCheckBox*> CkTipos;  // by kind id
+  std::map<std::string, QCheckBox*> CkTipos;  // by kind id; a shared caption shares its box
   QLabel* LblTrava;
   QPushButton* BtnExecutar;
   QPushButton* BtnSair;
