@@ -17,6 +17,19 @@ void loadDemoData(db::Connection& connection, const std::string& prefix) {
     if (name.rfind("demo/" + prefix, 0) == 0) connection.executeScript(content);
 }
 
+// The product's own data files of the demo year (the LDO annexes): every
+// file under demo/dados/, copied into the year's data folder.
+void writeDemoDataFiles(const std::filesystem::path& folder) {
+  const std::string prefix = "demo/dados/";
+  for (const auto& [name, content] : schemaFiles()) {
+    if (name.rfind(prefix, 0) != 0) continue;
+    const std::filesystem::path target = folder / name.substr(prefix.size());
+    std::ofstream out(target, std::ios::binary);
+    out << content;
+    if (!out) throw std::runtime_error("Não foi possível gravar " + target.string());
+  }
+}
+
 }  // namespace
 
 void createDemoInstallation(const std::filesystem::path& target, bool withData) {
@@ -49,7 +62,10 @@ void createDemoInstallation(const std::filesystem::path& target, bool withData) 
   fs::create_directories(dm.config().CaminhoDB("TD"));
 
   db::Connection accounting = createDatabase(dm.settingsFor(dm.accountingDatabasePath()), accountingScripts());
-  if (withData) loadDemoData(accounting, "qorn");
+  if (withData) {
+    loadDemoData(accounting, "qorn");
+    writeDemoDataFiles(dm.config().CaminhoDB("D"));
+  }
   db::Connection chart = createDatabase(dm.settingsFor(dm.chartDatabasePath()), {kChartScript});
   if (withData) loadDemoData(chart, "tce_pcasp");
 }

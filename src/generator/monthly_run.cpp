@@ -226,18 +226,35 @@ void MonthlyRun::eachRow(db::Dataset& rows, const std::function<void(db::Dataset
   if (current_) observer_.fileProgress(current_->total, current_->total);
 }
 
-void MonthlyRun::line(const std::vector<Field>& fields) {
-  std::vector<std::string> formatted;
-  formatted.reserve(fields.size());
+std::string MonthlyRun::format(const Field& f) {
   try {
-    for (const Field& f : fields) formatted.push_back(f.kind.empty() ? f.value : Ret(f.kind, f.value, f.width));
+    return f.kind.empty() ? f.value : Ret(f.kind, f.value, f.width);
   } catch (const ConversionError& e) {
     throw std::runtime_error(fmt::format("Arquivo {}, registro {}: {}", current_->row.ARQ, state_.SEQ, e.what()));
   }
+}
+
+void MonthlyRun::line(const std::vector<Field>& fields) {
+  std::vector<std::string> formatted;
+  formatted.reserve(fields.size());
+  for (const Field& f : fields) formatted.push_back(format(f));
   current_->file.writeLine(formatted);
 }
 
+std::string MonthlyRun::fields(const std::vector<Field>& fields, std::string_view after) {
+  std::string text;
+  for (const Field& f : fields) {
+    text += format(f);
+    text += after;
+  }
+  return text;
+}
+
 void MonthlyRun::writeRaw(std::string_view text) { current_->file.writeRaw(text); }
+
+void MonthlyRun::setRecords(bool records) {
+  if (current_) current_->records = records;
+}
 
 void MonthlyRun::check(bool inconsistent) {
   if (inconsistent && current_) current_->errors = true;

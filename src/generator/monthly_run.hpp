@@ -95,8 +95,15 @@ class MonthlyRun {
   // One record line of formatted fields. A value its kind cannot read ends
   // the run with a message that names the file and the record.
   void line(const std::vector<Field>& fields);
+  // The fields formatted as a record line formats them, each followed by
+  // `after`: for the few layouts whose lines are written in pieces or end
+  // otherwise, with writeRaw.
+  std::string fields(const std::vector<Field>& fields, std::string_view after = "|");
   // Text written as it is, for lines that end otherwise.
   void writeRaw(std::string_view text);
+  // The records flag of a file whose lines do not come from one query: rows
+  // of a data file, or several queries whose rows the writer filters.
+  void setRecords(bool records);
   // A check's answer: true marks the file as written with errors.
   void check(bool inconsistent);
   // Marks a row as sent. The marks of a file commit when it closes normally
@@ -117,6 +124,7 @@ class MonthlyRun {
   void runWriter(Writer writer);
   void Fechar_Arquivo(bool errors, bool records);
   void abandonCurrentFile();
+  std::string format(const Field& field);
 
   TDM& dm_;
   UserInterface& ui_;

@@ -5,6 +5,7 @@ namespace quirana::records {
 void registerCadastros(generator::WriterTable& t);
 void registerPlanejamentoPpa(generator::WriterTable& t);
 void registerPlanejamentoCreditos(generator::WriterTable& t);
+void registerPlanejamentoOrcamento(generator::WriterTable& t);
 
 const generator::WriterTable& writerTable() {
   static const generator::WriterTable table = [] {
@@ -12,6 +13,7 @@ const generator::WriterTable& writerTable() {
     registerCadastros(t);
     registerPlanejamentoPpa(t);
     registerPlanejamentoCreditos(t);
+    registerPlanejamentoOrcamento(t);
     return t;
   }();
   return table;
