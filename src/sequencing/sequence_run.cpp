@@ -8,6 +8,7 @@
 #include "app/error_translator.hpp"
 #include "common/text.hpp"
 #include "sequencing/batched_statement.hpp"
+#include "sequencing/kinds.hpp"
 #include "sequencing/sequence_lock.hpp"
 #include "sequencing/sequence_register.hpp"
 
@@ -66,7 +67,13 @@ Sql monthOf(const std::string& column, const char* op, const RunContext& run) {
 }
 
 const std::vector<SequenceKind>& sequenceKinds() {
-  static const std::vector<SequenceKind> kinds = {ledgerKind()};
+  static const std::vector<SequenceKind> kinds = {
+      quantitativeSettlementKind(), quantitativeSettlementReversalKind(), commitmentReversalKind(),
+      settlementKind(),            settlementReversalKind(),             ledgerKind(),
+      paymentKind(),               paymentReversalKind(),                agreementAddendumKind(),
+      worksKind(),                 assetMovementKind(),                  assetCommitmentReversalKind(),
+      expenseAuthoriserKind(),     fundedDebtPaymentKind(),              fundedDebtPaymentReversalKind(),
+      fuelConsumptionKind(),       taxCollectionKind(),                  taxCollectionReversalKind()};
   return kinds;
 }
 
