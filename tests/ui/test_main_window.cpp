@@ -114,6 +114,8 @@ class TestMainWindow : public QObject {
     // Only the windows that exist are enabled; the others say so.
     QVERIFY(w.command("SmGeraArquivos")->isEnabled());
     QVERIFY(w.command("SmLogErros")->isEnabled());
+    QVERIFY(w.command("SmAtualizaViewliq")->isEnabled());
+    QVERIFY(w.command("SmTrava")->isEnabled());
     for (const char* name : {"SmEmpenhosWeb", "SmInconsistencia", "SmPessoaAM", "SmEntidades", "SmReceitas"}) {
       QVERIFY2(!w.command(name)->isEnabled(), name);
       QVERIFY2(w.command(name)->toolTip().contains("Ainda não disponível nesta versão."), name);
@@ -190,6 +192,18 @@ class TestMainWindow : public QObject {
       exit->click();
       QTRY_VERIFY(s.window->activeChild() == nullptr);
       QCOMPARE(seen.count, 0);
+    }
+    // "Atu. Sequências" opens its window modally above the main window.
+    {
+      Seen seen;
+      auto answering = answerBoxes(seen);
+      s.window->command("SmAtualizaViewliq")->click();
+      QWidget* sequences = nullptr;
+      QTRY_VERIFY((sequences = s.window->findChild<QWidget*>("TFrmAtualizaViewliq")) && sequences->isVisible());
+      QVERIFY(sequences->isWindow());
+      QCOMPARE(sequences->windowModality(), Qt::ApplicationModal);
+      sequences->close();
+      QTRY_VERIFY(!s.window->findChild<QWidget*>("TFrmAtualizaViewliq"));
     }
     Seen seen;
     auto answering = answerBoxes(seen, "Sim");
@@ -291,6 +305,7 @@ class TestMainWindow : public QObject {
     QVERIFY(s.window->isVisible());
     QVERIFY(s.window->command("SmGeraArquivos")->isEnabled());
     QCOMPARE(s.window->findChild<QLabel*>("Exercicio")->text(), QString("EXERC:"));
+    QVERIFY(!s.window->groupVisible("Módulo Folha"));  // the year is not known
     std::filesystem::rename(database + ".fora", database);
   }
 };

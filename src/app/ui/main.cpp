@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QScreen>
 
 #include <optional>
 
@@ -29,6 +30,8 @@ int main(int argc, char* argv[]) {
   quirana::TFrmPrincipalRORUV window;
   dm.emplace(quirana::Configuration(programFolder.toStdString()));
   window.setDataModule(&*dm);
+  // Without a window manager "maximised" alone leaves the window small.
+  if (const QScreen* screen = window.screen()) window.setGeometry(screen->availableGeometry());
   window.showMaximized();
   return app.exec();
 }

@@ -18,6 +18,7 @@
 #include "app/start_checks.hpp"
 #include "common/helpers.hpp"
 #include "generator/ui/gera_arquivos.hpp"
+#include "sequencing/ui/sequence_windows.hpp"
 #include "validation/modules.hpp"
 #include "validation/ui/log_report.hpp"
 
@@ -28,7 +29,7 @@ namespace {
 const char* const kNotYet = "Ainda não disponível nesta versão.";
 
 // What a command does when it is pressed.
-enum class Action { None, GeraArquivos, LogMenu };
+enum class Action { None, GeraArquivos, LogMenu, AtualizaViewliq, Trava };
 
 struct CommandSpec {
   const char* group;
@@ -55,10 +56,10 @@ const CommandSpec kCommands[] = {
      QStyle::SP_MessageBoxWarning},
     {"Gerador - SIMAM", "SmAtualizaViewliq", "Atu. Sequências",
      "Gerar um número sequencial em ordem cronológica e sem quebra de sequência para atender o layout do SIM AM.",
-     QStyle::SP_BrowserReload},
+     QStyle::SP_BrowserReload, Action::AtualizaViewliq},
     {"Configurações", "SmEntidades", "Entidades          ", "", QStyle::SP_ComputerIcon},
     {"Configurações", "SmTrava", "Trava Atu. Seq.  ", "Trava a atualização de sequências até o mês selecionado.",
-     QStyle::SP_DialogNoButton},
+     QStyle::SP_DialogNoButton, Action::Trava},
     {"Configurações", "SmCaminhoNotas", "Bloco de Notas  ",
      "Selecione um aplicativo para abrir os arquivos TXT através do formulário Gerador Mensal",
      QStyle::SP_FileDialogDetailedView},
@@ -223,11 +224,11 @@ class MarqueeLabel : public QWidget {
     auto* timer = new QTimer(this);
     QObject::connect(timer, &QTimer::timeout, this, [this] {
       if (offset_ < 0) return;
-      offset_ += 2;
+      ++offset_;
       if (offset_ > width() + fontMetrics().horizontalAdvance(text_)) offset_ = 0;
       update();
     });
-    timer->start(60);
+    timer->start(40);
   }
   const QString& text() const { return text_; }
 
@@ -382,6 +383,14 @@ void TFrmPrincipalRORUV::buildCommandBar() {
     b->setEnabled(spec.action != Action::None);
     if (spec.action == Action::GeraArquivos)
       connect(b, &QToolButton::clicked, this, &TFrmPrincipalRORUV::openGeraArquivos);
+    if (spec.action == Action::AtualizaViewliq)
+      connect(b, &QToolButton::clicked, this, &TFrmPrincipalRORUV::openAtualizaViewliq);
+    if (spec.action == Action::Trava)
+      connect(b, &QToolButton::clicked, this, [this] {
+        if (!dm_) return;
+        TFrmTrava trava(*dm_, this);
+        trava.exec();
+      });
     if (spec.action == Action::LogMenu)
       connect(b, &QToolButton::clicked, this, [this, b] {
         PopLog->popup(b->mapToGlobal(QPoint(b->x() + 100, b->height())));
@@ -390,6 +399,10 @@ void TFrmPrincipalRORUV::buildCommandBar() {
     commands_[b->objectName()] = b;
   }
   command(QStringLiteral("SmRelacionarFonte"))->setText(QStringLiteral("Relacionar\nFontes"));
+  // Shown once the open year is known.
+  for (const char* name : kYear2013Commands) command(QString::fromUtf8(name))->hide();
+  command(QStringLiteral("SmFolhaEmpenho"))->hide();
+  barSimAm_->setGroupVisible(QStringLiteral("Módulo Folha"), false);
 
   // "SIM-PCA" (annual accounts): kept hidden, its commands not in use.
   auto* simPca = new QWidget;
@@ -552,6 +565,15 @@ void TFrmPrincipalRORUV::openGeraArquivos() {
     if (!running && closeAfterRun_) QTimer::singleShot(0, this, &QWidget::close);
   });
   openChild(window);
+}
+
+void TFrmPrincipalRORUV::openAtualizaViewliq() {
+  if (!dm_) return;
+  auto* window = new TFrmAtualizaViewliq(*dm_, this);
+  window->setWindowFlag(Qt::Window);
+  window->setWindowModality(Qt::ApplicationModal);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->show();
 }
 
 void TFrmPrincipalRORUV::showModuleLog(int item) {

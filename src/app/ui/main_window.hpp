@@ -62,6 +62,7 @@ class TFrmPrincipalRORUV : public QMainWindow {
   void exitClicked();
   void showModuleLog(int item);
   void openGeraArquivos();
+  void openAtualizaViewliq();
   void childGone();
 
   TDM* dm_ = nullptr;
