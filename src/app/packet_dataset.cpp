@@ -1,10 +1,10 @@
 #include "app/packet_dataset.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <charconv>
 #include <numeric>
-
-#include <fmt/format.h>
 
 #include "common/text.hpp"
 
@@ -51,7 +51,8 @@ db::Value typed(const DataPacketField& field, const std::string& text) {
   if (isType(t, {"i1", "i2", "i4", "i8", "ui1", "ui2", "ui4"})) {
     const std::string_view s = trimBlanks(text);
     int64_t v = 0;
-    if (s.empty() || std::from_chars(s.data(), s.data() + s.size(), v).ptr != s.data() + s.size()) badValue(field, text);
+    if (s.empty() || std::from_chars(s.data(), s.data() + s.size(), v).ptr != s.data() + s.size())
+      badValue(field, text);
     return db::Value(v);
   }
   if (isType(t, {"r8", "fixed", "fixedFMT", "bcd"})) {

@@ -33,8 +33,7 @@ std::string monthAndYearOf(MonthlyRun& run, const std::string& column) {
 // table. Union branches pad the table name with blanks; the register holds
 // it without them.
 std::string lawCode(MonthlyRun& run, const std::string& codlei, const std::string& table) {
-  return generator::LeiAto(run.CdsLeiAto(), generator::kLeiAtoIndex,
-                           {codlei, std::string(trimBlanks(table)), "N"});
+  return generator::LeiAto(run.CdsLeiAto(), generator::kLeiAtoIndex, {codlei, std::string(trimBlanks(table)), "N"});
 }
 
 // Inclusions (1) and exclusions (3) carry no law of their own.
@@ -48,25 +47,25 @@ std::string movementLaw(const std::string& tipoMovimento, const std::string& law
 void previousYearIndicators(MonthlyRun& run,
                             const std::function<std::vector<Field>(const db::Dataset&, const std::string&)>& fields) {
   if (!run.state().Abertura || run.cancelled()) return;
-  const std::filesystem::path file =
-      findFileNoCase(run.dm().config().CaminhoDB("D"), "IndicadorExercicioAnterior.xml");
+  const std::filesystem::path file = findFileNoCase(run.dm().config().CaminhoDB("D"), "IndicadorExercicioAnterior.xml");
   if (!std::filesystem::is_regular_file(file)) return;
   const db::Dataset plan = run.dm().Conexao().query("SELECT CODLEI FROM PPA_CADASTRO WHERE MODULO = 'PPA' ");
-  const std::string planLaw = lawCode(run, plan.empty() ? std::string() : plan.at(0, "CODLEI").asString(),
-                                      "PPA_CADASTRO");
+  const std::string planLaw =
+      lawCode(run, plan.empty() ? std::string() : plan.at(0, "CODLEI").asString(), "PPA_CADASTRO");
   db::Dataset indicators = packetDataset(loadDataPacket(file), "DATABASE");
   run.eachRow(indicators, [&](db::Dataset& r) { run.line(fields(r, planLaw)); });
 }
 
 void Programa(MonthlyRun& run) {
   if (!run.Cria_Arquivo("Programa")) return;
-  run.query(
-      "SELECT 'PPA_CADASTRO' AS TB, A.PROGRAMA, A.CODLEI_LDO AS CODLEI FROM PPA_PROGRAMA A WHERE " + january(run) +
-      "UNION ALL "
-      "SELECT 'PPA_CADASTRO' AS TB, A.PROGRAMA, A.CODLEI FROM PPA_PROGRAMA A WHERE " + january(run) +
-      "UNION ALL "
-      "SELECT DISTINCT 'CAD_LEISDIVERSAS' AS TB, A.PROGRAMA, B.CODLEI_DIVERSAS AS CODLEI FROM PPA_PROGRAMA A "
-      "INNER JOIN PPA_ACOES B ON B.CODPROG = A.CODPROG WHERE B.CODLEI_DIVERSAS IS NOT NULL");
+  run.query("SELECT 'PPA_CADASTRO' AS TB, A.PROGRAMA, A.CODLEI_LDO AS CODLEI FROM PPA_PROGRAMA A WHERE " +
+            january(run) +
+            "UNION ALL "
+            "SELECT 'PPA_CADASTRO' AS TB, A.PROGRAMA, A.CODLEI FROM PPA_PROGRAMA A WHERE " +
+            january(run) +
+            "UNION ALL "
+            "SELECT DISTINCT 'CAD_LEISDIVERSAS' AS TB, A.PROGRAMA, B.CODLEI_DIVERSAS AS CODLEI FROM PPA_PROGRAMA A "
+            "INNER JOIN PPA_ACOES B ON B.CODPROG = A.CODPROG WHERE B.CODLEI_DIVERSAS IS NOT NULL");
   const auto& s = run.state();
   run.eachRow([&](db::Dataset& q) {
     run.check(TMSG::Programa_MSG(q));
@@ -104,9 +103,8 @@ void Indicador(MonthlyRun& run) {
       "SELECT A.CODMETA AS INDICADOR, A.CODLEI FROM PPA_METAS A INNER JOIN PPA_CADASTRO B ON B.CODLEI = A.CODLEI "
       "WHERE B.MODULO = 'PPA'");
   run.eachRow([&](db::Dataset& q) {
-    run.line({{s.IDPESSOA, "S", 7},
-              {q.str("INDICADOR"), "S", 4},
-              {lawCode(run, q.str("CODLEI"), "PPA_CADASTRO"), "S", 7}});
+    run.line(
+        {{s.IDPESSOA, "S", 7}, {q.str("INDICADOR"), "S", 4}, {lawCode(run, q.str("CODLEI"), "PPA_CADASTRO"), "S", 7}});
   });
   previousYearIndicators(run, [&](const db::Dataset& f, const std::string& planLaw) {
     return std::vector<Field>{{s.IDPESSOA, "S", 7}, {f.str("CODIGOINDICADOR"), "S", 4}, {planLaw, "S", 7}};
@@ -178,8 +176,7 @@ void MedidaEsperadaIndicador(MonthlyRun& run) {
   run.query(columns +
             " FROM PPA_METAS A INNER JOIN PPA_CADASTRO B ON B.CODLEI = A.CODLEI WHERE (B.MODULO = 'PPA' AND " +
             january(run) + ") OR (A.TIPO_LANC = 'IN' AND " + monthOf(run, "B.DTINIALT") + ") UNION ALL " + columns +
-            " FROM PPA_METAALT A INNER JOIN PPA_CADASTRO B ON B.CODLEI = A.CODLEI WHERE " +
-            monthOf(run, "B.DTINIALT"));
+            " FROM PPA_METAALT A INNER JOIN PPA_CADASTRO B ON B.CODLEI = A.CODLEI WHERE " + monthOf(run, "B.DTINIALT"));
   run.eachRow([&](db::Dataset& q) {
     run.line({{s.IDPESSOA, "S", 7},
               {q.str("CODMETA"), "S", 4},
@@ -287,7 +284,10 @@ void MedidaEsperadaObjetivoMilenio(MonthlyRun& run) {
         break;
       }
     run.check(TMSG::MedidaEsperadaObjetivoMilenio_MSG(q));
-    run.line({{s.IDPESSOA, "S", 7}, {q.str("OBJET_MILENIO"), "S", 2}, {s.Mexer, "N", 4}, {q.str("MEDIDA"), "S", 3},
+    run.line({{s.IDPESSOA, "S", 7},
+              {q.str("OBJET_MILENIO"), "S", 2},
+              {s.Mexer, "N", 4},
+              {q.str("MEDIDA"), "S", 3},
               measure});
   });
 }
@@ -299,19 +299,23 @@ void Acao(MonthlyRun& run) {
       "SELECT DISTINCT 'PPA_CADASTRO' AS TB, B.CODAUDESP AS IDPESSOA, A.CODACAO, C.CODLEI_LDO AS CODLEI "
       "FROM PPA_ACOES A INNER JOIN TABEMPRESA B ON B.EMPRESA = A.EMPRESA "
       "INNER JOIN PPA_PROGRAMA C ON C.CODPROG = A.CODPROG INNER JOIN PPA_CADASTRO D ON D.CODLEI = C.CODLEI_LDO "
-      "WHERE D.MODULO IN ('LDO') AND " + january(run) +
+      "WHERE D.MODULO IN ('LDO') AND " +
+      january(run) +
       "UNION "
       "SELECT DISTINCT 'CAD_LEISDIVERSAS' AS TB, B.CODAUDESP AS IDPESSOA, A.CODACAO, A.CODLEI_DIVERSAS AS CODLEI "
       "FROM PPA_ACOES A INNER JOIN TABEMPRESA B ON B.EMPRESA = A.EMPRESA "
-      "INNER JOIN PPA_PROGRAMA C ON C.CODPROG = A.CODPROG WHERE A.CODLEI_DIVERSAS IS NOT NULL AND " + january(run) +
+      "INNER JOIN PPA_PROGRAMA C ON C.CODPROG = A.CODPROG WHERE A.CODLEI_DIVERSAS IS NOT NULL AND " +
+      january(run) +
       "UNION "
       "SELECT DISTINCT 'PPA_CADASTRO' AS TB, B.CODAUDESP AS IDPESSOA, A.CODACAO, A.CODLEI "
       "FROM PPA_ACOES A INNER JOIN PPA_CADASTRO D ON D.CODLEI = A.CODLEI "
-      "INNER JOIN TABEMPRESA B ON B.EMPRESA = A.EMPRESA WHERE D.MODULO IN ('PPA') AND " + january(run) +
+      "INNER JOIN TABEMPRESA B ON B.EMPRESA = A.EMPRESA WHERE D.MODULO IN ('PPA') AND " +
+      january(run) +
       "UNION "
       "SELECT DISTINCT 'PPA_CADASTRO' AS TB, B.CODAUDESP AS IDPESSOA, A.CODACAO, A.CODLEI "
       "FROM PPA_ACOES A INNER JOIN PPA_CADASTRO D ON D.CODLEI = A.CODLEI "
-      "INNER JOIN TABEMPRESA B ON B.EMPRESA = A.EMPRESA WHERE A.TIPO_LANC = 'IN' AND " + monthOf(run, "D.DTINIALT") +
+      "INNER JOIN TABEMPRESA B ON B.EMPRESA = A.EMPRESA WHERE A.TIPO_LANC = 'IN' AND " +
+      monthOf(run, "D.DTINIALT") +
       " UNION "
       "SELECT DISTINCT 'PPA_CADASTRO' AS TB, B.CODAUDESP AS IDPESSOA, A.CODACAO, A.CODLEI "
       "FROM PPA_ACAOALT A INNER JOIN PPA_CADASTRO D ON D.CODLEI = A.CODLEI "
@@ -369,21 +373,25 @@ void AcaoXPrograma(MonthlyRun& run) {
       "SELECT DISTINCT 'PPA_CADASTRO' AS TB, A.CODACAO, B.CODLEI_LDO AS CODLEI, B.PROGRAMA, B.CODLEI_LDO AS LEI_PROG "
       "FROM PPA_ACOES A INNER JOIN PPA_PROGRAMA B ON B.CODPROG = A.CODPROG "
       "INNER JOIN TABEMPRESA C ON C.EMPRESA = A.EMPRESA INNER JOIN PPA_CADASTRO D ON D.CODLEI = B.CODLEI_LDO "
-      "WHERE D.MODULO = 'LDO' AND " + january(run) +
+      "WHERE D.MODULO = 'LDO' AND " +
+      january(run) +
       "UNION ALL "
       "SELECT DISTINCT 'CAD_LEISDIVERSAS' AS TB, A.CODACAO, A.CODLEI_DIVERSAS AS CODLEI, B.PROGRAMA, "
       "A.CODLEI_DIVERSAS AS LEI_PROG FROM PPA_ACOES A INNER JOIN PPA_PROGRAMA B ON B.CODPROG = A.CODPROG "
-      "WHERE A.CODLEI_DIVERSAS IS NOT NULL AND " + january(run) +
+      "WHERE A.CODLEI_DIVERSAS IS NOT NULL AND " +
+      january(run) +
       "UNION ALL "
       "SELECT DISTINCT 'PPA_CADASTRO' AS TB, A.CODACAO, A.CODLEI, B.PROGRAMA, B.CODLEI AS LEI_PROG "
       "FROM PPA_ACOES A INNER JOIN PPA_PROGRAMA B ON B.CODPROG = A.CODPROG "
       "INNER JOIN TABEMPRESA C ON C.EMPRESA = A.EMPRESA INNER JOIN PPA_CADASTRO D ON D.CODLEI = A.CODLEI "
-      "WHERE D.MODULO = 'PPA' AND " + january(run) +
+      "WHERE D.MODULO = 'PPA' AND " +
+      january(run) +
       "UNION ALL "
       "SELECT DISTINCT 'PPA_CADASTRO' AS TB, A.CODACAO, A.CODLEI, A.CODPROG, B.CODLEI AS LEI_PROG "
       "FROM PPA_ACAOALT A INNER JOIN PPA_PROGRAMA B ON B.CODPROG = A.CODPROG "
       "INNER JOIN PPA_CADASTRO C ON C.CODLEI = A.CODLEI INNER JOIN PPA_ACOES D ON D.CODACAO = A.CODACAO "
-      "INNER JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA WHERE " + monthOf(run, "C.DTINIALT"));
+      "INNER JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA WHERE " +
+      monthOf(run, "C.DTINIALT"));
   run.eachRow([&](db::Dataset& q) {
     run.line({{s.IDPESSOA, "S", 7},
               {q.str("CODACAO"), "N", 4},
@@ -426,19 +434,23 @@ void AcaoAno(MonthlyRun& run) {
   run.query(
       "SELECT DISTINCT 'PPA_CADASTRO' AS TB, A.CODACAO, C.CODLEI_LDO AS CODLEI FROM PPA_ACOES A "
       "INNER JOIN TABEMPRESA B ON B.EMPRESA = A.EMPRESA INNER JOIN PPA_PROGRAMA C ON C.CODPROG = A.CODPROG "
-      "INNER JOIN PPA_CADASTRO D ON D.CODLEI = C.CODLEI_LDO WHERE D.MODULO IN ('LDO') AND " + january(run) +
+      "INNER JOIN PPA_CADASTRO D ON D.CODLEI = C.CODLEI_LDO WHERE D.MODULO IN ('LDO') AND " +
+      january(run) +
       "UNION "
       "SELECT DISTINCT 'CAD_LEISDIVERSAS' AS TB, A.CODACAO, A.CODLEI_DIVERSAS AS CODLEI FROM PPA_ACOES A "
       "INNER JOIN PPA_PROGRAMA B ON B.CODPROG = A.CODPROG INNER JOIN TABEMPRESA C ON C.EMPRESA = A.EMPRESA "
-      "WHERE A.CODLEI_DIVERSAS IS NOT NULL AND " + january(run) +
+      "WHERE A.CODLEI_DIVERSAS IS NOT NULL AND " +
+      january(run) +
       "UNION ALL "
       "SELECT DISTINCT 'PPA_CADASTRO' AS TB, A.CODACAO, A.CODLEI FROM PPA_ACOES A "
       "INNER JOIN PPA_CADASTRO B ON B.CODLEI = A.CODLEI INNER JOIN TABEMPRESA C ON C.EMPRESA = A.EMPRESA "
-      "WHERE B.MODULO IN ('PPA') AND " + january(run) +
+      "WHERE B.MODULO IN ('PPA') AND " +
+      january(run) +
       "UNION ALL "
       "SELECT DISTINCT 'PPA_CADASTRO' AS TB, A.CODACAO, A.CODLEI FROM PPA_ACAOALT A "
       "INNER JOIN PPA_CADASTRO C ON C.CODLEI = A.CODLEI INNER JOIN PPA_ACOES D ON D.CODACAO = A.CODACAO "
-      "INNER JOIN TABEMPRESA B ON B.EMPRESA = D.EMPRESA WHERE " + monthOf(run, "C.DTINIALT"));
+      "INNER JOIN TABEMPRESA B ON B.EMPRESA = D.EMPRESA WHERE " +
+      monthOf(run, "C.DTINIALT"));
   run.eachRow([&](db::Dataset& q) {
     run.line({{s.IDPESSOA, "S", 7},
               {q.str("CODACAO"), "N", 4},
@@ -466,7 +478,8 @@ void MovimentoAcaoAno(MonthlyRun& run) {
            valueOfTheYear("META", "META") + ", " + valueOfTheYear("ANO", "RECURSO") +
            " FROM PR_MOVIMENTOACAO A LEFT JOIN PPA_ACOES B ON B.CODACAO = A.CODACAO "
            "LEFT JOIN PPA_PROGRAMA C ON C.CODPROG = B.CODPROG LEFT JOIN TABPROJATIV D ON D.PROJATIV = B.PROJATIV "
-           "LEFT JOIN " + lawJoin + " WHERE A.TABELA = '" + tabela + "' AND " + monthAndYearOf(run, "A.DTMOV");
+           "LEFT JOIN " +
+           lawJoin + " WHERE A.TABELA = '" + tabela + "' AND " + monthAndYearOf(run, "A.DTMOV");
   };
   // In the order of the chronological sequence.
   run.query(branch("CAD_LEISDIVERSAS", "B.CODLEI_DIVERSAS", "CAD_LEISDIVERSAS E ON E.CODLEI = B.CODLEI_DIVERSAS") +
@@ -520,19 +533,23 @@ void CorrelacaoAcaoXProjetoAtividade(MonthlyRun& run) {
   run.query(columns("PPA_CADASTRO", "E.CODLEI_LDO", "A") +
             "FROM PPA_ACOES A INNER JOIN TABEMPRESA C ON C.EMPRESA = A.EMPRESA "
             "INNER JOIN PPA_PROGRAMA E ON E.CODPROG = A.CODPROG INNER JOIN PPA_CADASTRO D ON D.CODLEI = E.CODLEI_LDO "
-            "WHERE D.MODULO = 'LDO' AND " + january(run) +
-            "UNION ALL " + columns("CAD_LEISDIVERSAS", "A.CODLEI_DIVERSAS", "A") +
+            "WHERE D.MODULO = 'LDO' AND " +
+            january(run) + "UNION ALL " + columns("CAD_LEISDIVERSAS", "A.CODLEI_DIVERSAS", "A") +
             "FROM PPA_ACOES A INNER JOIN CAD_LEISDIVERSAS D ON D.CODLEI = A.CODLEI_DIVERSAS "
             "INNER JOIN TABEMPRESA C ON C.EMPRESA = A.EMPRESA INNER JOIN PPA_PROGRAMA E ON E.CODPROG = A.CODPROG "
-            "WHERE " + january(run) + "AND A.CODLEI_DIVERSAS IS NOT NULL "
-            "UNION ALL " + columns("PPA_CADASTRO", "A.CODLEI", "A") +
+            "WHERE " +
+            january(run) +
+            "AND A.CODLEI_DIVERSAS IS NOT NULL "
+            "UNION ALL " +
+            columns("PPA_CADASTRO", "A.CODLEI", "A") +
             "FROM PPA_ACOES A INNER JOIN PPA_CADASTRO D ON D.CODLEI = A.CODLEI "
             "INNER JOIN TABEMPRESA C ON C.EMPRESA = A.EMPRESA INNER JOIN PPA_PROGRAMA E ON E.CODPROG = A.CODPROG "
-            "WHERE D.MODULO = 'PPA' AND " + january(run) +
-            "UNION ALL " + columns("PPA_CADASTRO", "A.CODLEI", "B") +
+            "WHERE D.MODULO = 'PPA' AND " +
+            january(run) + "UNION ALL " + columns("PPA_CADASTRO", "A.CODLEI", "B") +
             "FROM PPA_ACAOALT A INNER JOIN PPA_ACOES B ON B.CODACAO = A.CODACAO "
             "INNER JOIN PPA_CADASTRO D ON D.CODLEI = A.CODLEI INNER JOIN TABEMPRESA C ON C.EMPRESA = B.EMPRESA "
-            "INNER JOIN PPA_PROGRAMA E ON E.CODPROG = A.CODPROG WHERE " + monthOf(run, "D.DTINIALT"));
+            "INNER JOIN PPA_PROGRAMA E ON E.CODPROG = A.CODPROG WHERE " +
+            monthOf(run, "D.DTINIALT"));
   run.eachRow([&](db::Dataset& q) {
     run.line({{s.IDPESSOA, "S", 7},
               {q.str("ORIGEM"), "S", 7},

@@ -118,8 +118,8 @@ bool MovimentoIndicador_INCONS(db::Connection& db, const std::string& IDPESSOA, 
       "INNER JOIN PPA_PROGRAMA C ON C.CODPROG = B.CODPROG" +
       periodCondition("A", IDPESSOA, M, A));
   if (q.empty()) return SequenciaNaoAtualizada("MovimentoIndicador", "MOVIMENTO INDICADOR", 0);
-  static constexpr std::array<std::string_view, 12> kTipoXNatureza = {
-      "1E", "2E", "3E", "4E", "5S", "6S", "7H", "8H", "9H", "10H", "11H", "999O"};
+  static constexpr std::array<std::string_view, 12> kTipoXNatureza = {"1E", "2E", "3E", "4E",  "5S",  "6S",
+                                                                      "7H", "8H", "9H", "10H", "11H", "999O"};
   bool found = false;
   for (q.first(); !q.eof(); q.next()) {
     const std::string lei = q.str("CODLEI"), programa = q.str("PROGRAMA"), indicador = q.str("INDICADOR");
@@ -133,8 +133,8 @@ bool MovimentoIndicador_INCONS(db::Connection& db, const std::string& IDPESSOA, 
       found = true;
     }
     const std::string publico = q.str("TCE_PUBLICO");
-    const std::string publicoResolver = "MÓDULO PPA - CADASTRO DE PROGRAMAS E METAS DO PPA \r(PROGRAMA Nº " +
-                                        programa + ", INDICADOR Nº " + indicador + ")";
+    const std::string publicoResolver = "MÓDULO PPA - CADASTRO DE PROGRAMAS E METAS DO PPA \r(PROGRAMA Nº " + programa +
+                                        ", INDICADOR Nº " + indicador + ")";
     if (publico.empty()) {
       Log("MovimentoIndicador", "ERRO 17: O tipo do público alvo não foi informado no cadastro.", publicoResolver,
           linha(q));
@@ -202,8 +202,8 @@ bool MovimentoAcao_MSG(db::Connection& db, const std::string& IDPESSOA, const st
   bool found = false;
   for (q.first(); !q.eof(); q.next()) {
     const std::string programa = q.str("PROGRAMA"), acao = q.str("CODACAO");
-    const std::string suporte = "MÓDULO PPA - INFORMAR IMEDIATAMENTE O SUPORTE DA TALDOREN.\r(PROGRAMA Nº " +
-                                programa + ", AÇÃO Nº " + acao + ")";
+    const std::string suporte = "MÓDULO PPA - INFORMAR IMEDIATAMENTE O SUPORTE DA TALDOREN.\r(PROGRAMA Nº " + programa +
+                                ", AÇÃO Nº " + acao + ")";
     if (!inTable(q.str("MEDIDA"), MEDIDA_TCE)) {
       Log("MovimentoAcao", "Tipo de unidade de medida não informado ou não existe na tabela padrão do TCE. ",
           "MÓDULO PPA - CADASTRO DE UNIDADE DE MEDIDA (SIGLA " + q.str("UNIDADE") + ")", linha(q));
@@ -232,14 +232,14 @@ bool MovimentoAcao_MSG(db::Connection& db, const std::string& IDPESSOA, const st
     }
     if (!intIn(q.str("TIPOACAO"), {1, 2, 3, 4, 5, 6, 7, 99})) {
       Log("MovimentoAcao",
-          "ERRO 38: O código do Tipo da Ação não existe na tabela padrão do TCE.\rTabela padrão TCE TipoAcao",
-          suporte, linha(q));
+          "ERRO 38: O código do Tipo da Ação não existe na tabela padrão do TCE.\rTabela padrão TCE TipoAcao", suporte,
+          linha(q));
       found = true;
     }
     if (q.str("IDTIPOMOVIMENTO") != "1" && blank(q.str("JUSTIFICA"))) {
       Log("MovimentoAcao", "ERRO 41: Não foi informado a justificativa na lei do programa. ",
-          "CADASTRO DE LEI DO PPA/LDO (CÓDIGO LEI Nº " + q.str("CODLEI") + ", PROGRAMA Nº " + programa +
-              ", AÇÃO Nº " + acao + ")",
+          "CADASTRO DE LEI DO PPA/LDO (CÓDIGO LEI Nº " + q.str("CODLEI") + ", PROGRAMA Nº " + programa + ", AÇÃO Nº " +
+              acao + ")",
           linha(q));
       found = true;
     }
@@ -271,13 +271,12 @@ bool ProgramaXIndicador_MSG_FECHAMENTO(db::Connection& db, const std::string& ID
 
 bool MovimentoAcaoAno_INCONS(db::Connection& db, const std::string& IDPESSOA, const std::string& M,
                              const std::string& A) {
-  const Decimal ledger = cents(
-      db.scalar("SELECT CAST(SUM(A.DEBIT - A.CREDI) AS NUMERIC(18,2)) FROM CONDIA_TCE A "
-                "INNER JOIN TABEMPRESA B ON B.EMPRESA = A.UG WHERE B.CODAUDESP = " +
-                IDPESSOA + " AND A.IE = 2 AND EXTRACT(MONTH FROM A.DATAE) = " + M +
-                " AND EXTRACT(YEAR FROM A.DATAE) = (SELECT CADCLI.MEXER FROM CADCLI)"
-                " AND A.BALCO IS NOT NULL AND SUBSTRING(A.BALCO FROM 1 FOR 3) = '511'")
-          .asDecimal());
+  const Decimal ledger = cents(db.scalar("SELECT CAST(SUM(A.DEBIT - A.CREDI) AS NUMERIC(18,2)) FROM CONDIA_TCE A "
+                                         "INNER JOIN TABEMPRESA B ON B.EMPRESA = A.UG WHERE B.CODAUDESP = " +
+                                         IDPESSOA + " AND A.IE = 2 AND EXTRACT(MONTH FROM A.DATAE) = " + M +
+                                         " AND EXTRACT(YEAR FROM A.DATAE) = (SELECT CADCLI.MEXER FROM CADCLI)"
+                                         " AND A.BALCO IS NOT NULL AND SUBSTRING(A.BALCO FROM 1 FOR 3) = '511'")
+                                   .asDecimal());
   const db::Dataset plan = db.query(
       "SELECT E.ANOINI AS ANO, SUM(B.ANO1) AS ANO1, SUM(B.ANO2) AS ANO2, SUM(B.ANO3) AS ANO3, SUM(B.ANO4) AS ANO4 "
       "FROM PR_MOVIMENTOACAO A LEFT JOIN PPA_ACOES B ON B.CODACAO = A.CODACAO "

@@ -29,8 +29,7 @@ bool MovimentoAcaoAno_MSG(const db::Dataset& cds);
 // without movements means the sequence update was not run.
 bool MovimentoIndicador_INCONS(db::Connection& db, const std::string& IDPESSOA, const std::string& M,
                                const std::string& A);
-bool MovimentoPrograma_MSG(db::Connection& db, const std::string& IDPESSOA, const std::string& M,
-                           const std::string& A);
+bool MovimentoPrograma_MSG(db::Connection& db, const std::string& IDPESSOA, const std::string& M, const std::string& A);
 bool MovimentoAcao_MSG(db::Connection& db, const std::string& IDPESSOA, const std::string& M, const std::string& A);
 // Finalistic programs moved in the month that have no indicator.
 bool ProgramaXIndicador_MSG_FECHAMENTO(db::Connection& db, const std::string& IDPESSOA, const std::string& M,

@@ -1,14 +1,14 @@
-#include <gtest/gtest.h>
-
 #include "app/packet_dataset.hpp"
+
+#include <gtest/gtest.h>
 
 namespace quirana {
 namespace {
 
 DataPacket sample() {
   DataPacket p;
-  p.fields = {{"Nome", "string", 10}, {"Ordem", "i4", 0}, {"Dia", "dateTime", 0}, {"Valor", "fixed", 0},
-              {"Medida", "r8", 0}};
+  p.fields = {
+      {"Nome", "string", 10}, {"Ordem", "i4", 0}, {"Dia", "dateTime", 0}, {"Valor", "fixed", 0}, {"Medida", "r8", 0}};
   p.rows = {{"b", "10", "20130305T00:00:00000", "1234.50", "0.1"},
             {"a", "9", "20130304T13:45:10000", "-0.5", "1.5E3"},
             {"c", std::nullopt, std::nullopt, std::nullopt, std::nullopt},

@@ -69,17 +69,17 @@ std::vector<Message> savedMessages(Installation& inst) {
 // The previous year's indicators as the register keeps them.
 void writePreviousYearIndicators(Installation& inst, const std::string& fileName) {
   DataPacket p;
-  p.fields = {{"EntidadeTCE", "string", 7},       {"Programa", "string", 4},         {"CodigoIndicador", "string", 4},
-              {"Descricao", "string", 250},        {"DataBase", "dateTime", 0},       {"TipoMovimento", "i4", 0},
-              {"DataMovimento", "date", 0},        {"TipoIndicador", "i4", 0},        {"NaturezaIndicador", "string", 1},
-              {"TipoPublicoAlvo", "string", 3},    {"UnidadeMedida", "i4", 0},        {"MedidaInicial", "r8", 0},
-              {"MedidaEsperada", "r8", 0},         {"CtrlLeiAtoMovimento", "i4", 0},  {"NotaExplicativa", "string", 250},
+  p.fields = {{"EntidadeTCE", "string", 7},     {"Programa", "string", 4},        {"CodigoIndicador", "string", 4},
+              {"Descricao", "string", 250},     {"DataBase", "dateTime", 0},      {"TipoMovimento", "i4", 0},
+              {"DataMovimento", "date", 0},     {"TipoIndicador", "i4", 0},       {"NaturezaIndicador", "string", 1},
+              {"TipoPublicoAlvo", "string", 3}, {"UnidadeMedida", "i4", 0},       {"MedidaInicial", "r8", 0},
+              {"MedidaEsperada", "r8", 0},      {"CtrlLeiAtoMovimento", "i4", 0}, {"NotaExplicativa", "string", 250},
               {"Objet_Milenio", "i4", 0}};
   // Stored out of base-date order.
   p.rows = {{"3101", "0020", "7", "ÍNDICE DE LEITURA NO 5º ANO", "20110630T00:00:00000", "1", "20120102", "1", "E", "5",
              "9", "61.5", "80", std::nullopt, std::nullopt, "2"},
-            {"3101", "0002", "8", "ATENDIMENTOS NO PROTOCOLO GERAL", "20091231T00:00:00000", "2", "20120510", "999", "O",
-             "1", "7", "1200", "1500.25", "7", "META REVISTA EM 2012", "8"}};
+            {"3101", "0002", "8", "ATENDIMENTOS NO PROTOCOLO GERAL", "20091231T00:00:00000", "2", "20120510", "999",
+             "O", "1", "7", "1200", "1500.25", "7", "META REVISTA EM 2012", "8"}};
   saveDataPacket(p, inst.dm().config().CaminhoDB("D") / std::filesystem::path(fileName));
 }
 
@@ -104,13 +104,16 @@ TEST(PlanejamentoPpa, DemoOpeningPackageAndMarch) {
   loadDemoPlan(inst);
   writePreviousYearIndicators(inst, "indicadorexercicioanterior.XML");
 
-  const std::string fecharPrograma = "Informe a meta para o programa.\rMÓDULO PPA - CADASTRO DE METAS/PROGRAMAS DO PPA ";
-  const std::string milenio = "Informe o objetivo do milênio para o indicador do PPA.\rMÓDULO PPA - CADASTRO DE "
-                              "METAS/PROGRAMAS DO PPA";
+  const std::string fecharPrograma =
+      "Informe a meta para o programa.\rMÓDULO PPA - CADASTRO DE METAS/PROGRAMAS DO PPA ";
+  const std::string milenio =
+      "Informe o objetivo do milênio para o indicador do PPA.\rMÓDULO PPA - CADASTRO DE "
+      "METAS/PROGRAMAS DO PPA";
   const auto goal = [&](int n) {
-    return Message{"MedidaEsperadaObjetivoMilenio", 0,
-                   "REGRA 5025: Objetivo do milênio Nº " + std::to_string(n) + " não foi cadastrado na Meta/Indicador do PPA",
-                   milenio};
+    return Message{
+        "MedidaEsperadaObjetivoMilenio", 0,
+        "REGRA 5025: Objetivo do milênio Nº " + std::to_string(n) + " não foi cadastrado na Meta/Indicador do PPA",
+        milenio};
   };
   const std::vector<PackageCase> cases = {
       {1,
@@ -162,9 +165,9 @@ TEST(PlanejamentoPpa, DemoOpeningPackageAndMarch) {
       EXPECT_EQ(run->file(file + ".txt"), expected);
       const generator::FileRow* row = run->observer.closedRow(file + ".txt");
       ASSERT_NE(row, nullptr);
-      EXPECT_EQ(row->picture, c.withErrors.count(file)   ? FilePicture::Errors
-                              : expected.empty()        ? FilePicture::NoRecords
-                                                        : FilePicture::Success);
+      EXPECT_EQ(row->picture, c.withErrors.count(file) ? FilePicture::Errors
+                              : expected.empty()       ? FilePicture::NoRecords
+                                                       : FilePicture::Success);
     }
     EXPECT_EQ(savedMessages(inst), c.messages);
     EXPECT_EQ(sentProjects(inst), (std::set<std::string>{"1030", "1031", "1040", "2040"}));
@@ -213,9 +216,9 @@ TEST(PlanejamentoPpa, YearsOutsideThePlanResentMovementsAndProjects) {
       "INSERT INTO PPA_ACOES (CODACAO, CODPROG, CODLEI, EMPRESA, PROJATIV, ORGAO, UNIDADE, FUNCAO, SUBFUNCAO) "
       "VALUES (3, 2, 3, 1, '2003', '02', '001', '04', '122');\n");
 
-  const auto run = runPackage(
-      inst, {.month = 1, .files = {"ProjetoAtividade", "MovimentoPrograma", "MovimentoAcao", "MedidaEsperadaObjetivoMilenio",
-                                   "MovimentoAcaoAno"}});
+  const auto run = runPackage(inst, {.month = 1,
+                                     .files = {"ProjetoAtividade", "MovimentoPrograma", "MovimentoAcao",
+                                               "MedidaEsperadaObjetivoMilenio", "MovimentoAcaoAno"}});
   EXPECT_EQ(run->result, RunResult::Success);
   EXPECT_EQ(run->file("ProjetoAtividade.txt"), "3101|2001|2013|COM DOTACAO|\r\n3101|2003|2013|SO NO PLANO|\r\n");
   EXPECT_EQ(sentProjects(inst), (std::set<std::string>{"2001", "2002", "2003"}));
@@ -233,8 +236,7 @@ TEST(PlanejamentoPpa, YearsOutsideThePlanResentMovementsAndProjects) {
             "3101|0001|1|2013|01|2013-01-02|1|00000000000.00|0000000000000.00|||\r\n");
   // The goal of the plan 2014-2017 has no measure for 2013: an empty field,
   // not the measure of the goal before it.
-  EXPECT_EQ(run->file("MedidaEsperadaObjetivoMilenio.txt"),
-            "3101|1|2013|7|00000000050.00|\r\n3101|3|2013|7||\r\n");
+  EXPECT_EQ(run->file("MedidaEsperadaObjetivoMilenio.txt"), "3101|1|2013|7|00000000050.00|\r\n3101|3|2013|7||\r\n");
 
   // The indicator of the plan 2014-2017 has no expected measure for 2013:
   // the run ends, naming the file and the record, after the first line.
@@ -359,13 +361,16 @@ class PlanejamentoPpaChecks : public ::testing::Test {
 Installation* PlanejamentoPpaChecks::inst_ = nullptr;
 
 TEST_F(PlanejamentoPpaChecks, MonthsWithoutMovementsAskForTheSequenceUpdate) {
-  const std::string run = "Execute o procedimento de atualização de sequência de códigos.\rMÓDULO TCE PR - ATU. "
-                          "SEQUÊNCIAS - ";
+  const std::string run =
+      "Execute o procedimento de atualização de sequência de códigos.\rMÓDULO TCE PR - ATU. "
+      "SEQUÊNCIAS - ";
   const std::string descricao = "Atualização de código sequencial para o arquivo não foi realizado.";
-  EXPECT_EQ(logged([&] { return TMSG::MovimentoPrograma_MSG(db(), "3101", "'02'", "2013"); }),
-            std::make_pair(true, std::vector<Message>{{"MovimentoPrograma", 0, descricao, run + "MOVIMENTO PROGRAMA"}}));
-  EXPECT_EQ(logged([&] { return TMSG::MovimentoIndicador_INCONS(db(), "3101", "'02'", "2013"); }),
-            std::make_pair(true, std::vector<Message>{{"MovimentoIndicador", 0, descricao, run + "MOVIMENTO INDICADOR"}}));
+  EXPECT_EQ(
+      logged([&] { return TMSG::MovimentoPrograma_MSG(db(), "3101", "'02'", "2013"); }),
+      std::make_pair(true, std::vector<Message>{{"MovimentoPrograma", 0, descricao, run + "MOVIMENTO PROGRAMA"}}));
+  EXPECT_EQ(
+      logged([&] { return TMSG::MovimentoIndicador_INCONS(db(), "3101", "'02'", "2013"); }),
+      std::make_pair(true, std::vector<Message>{{"MovimentoIndicador", 0, descricao, run + "MOVIMENTO INDICADOR"}}));
   EXPECT_EQ(logged([&] { return TMSG::MovimentoAcao_MSG(db(), "3101", "'03'", "2012"); }),
             std::make_pair(true, std::vector<Message>{{"MovimentoAcao", 0, descricao, run + "MOVIMENTO AÇÃO"}}));
   // The finalistic-program check has no such message.
@@ -376,23 +381,26 @@ TEST_F(PlanejamentoPpaChecks, MonthsWithoutMovementsAskForTheSequenceUpdate) {
 TEST_F(PlanejamentoPpaChecks, ProgramMovements) {
   const std::string key = "(CÓDIGO LEI Nº 7, PROGRAMA Nº 0011)";
   EXPECT_EQ(logged([&] { return TMSG::MovimentoPrograma_MSG(db(), "3101", "'03'", "2013"); }),
-            std::make_pair(true, std::vector<Message>{
-                                     {"MovimentoPrograma", 2, "ERRO 5: Não foi informado a justificativa na lei do programa. ",
-                                      "CADASTRO DE LEI DO PPA/LDO " + key},
-                                     {"MovimentoPrograma", 2, "ERRO 10: Valor inválido para o programa finalístico.",
-                                      "CADASTRO DE PROGRAMA DO PPA/LDO " + key}}));
-  EXPECT_EQ(logged([&] { return TMSG::ProgramaXIndicador_MSG_FECHAMENTO(db(), "3101", "'03'", "2013"); }),
-            std::make_pair(true, std::vector<Message>{
-                                     {"ProgramaXIndicador", 2,
-                                      "REGRA 5015: Programa da Lei do Plano Plurianual - PPA é Finalístico e não possui "
-                                      "Meta informada. ",
-                                      "Informe a meta para o programa.\rMÓDULO PPA - CADASTRO DE METAS/PROGRAMAS DO PPA "
-                                      "(PROGRAMA Nº 0012)"}}));
+            std::make_pair(
+                true, std::vector<Message>{
+                          {"MovimentoPrograma", 2, "ERRO 5: Não foi informado a justificativa na lei do programa. ",
+                           "CADASTRO DE LEI DO PPA/LDO " + key},
+                          {"MovimentoPrograma", 2, "ERRO 10: Valor inválido para o programa finalístico.",
+                           "CADASTRO DE PROGRAMA DO PPA/LDO " + key}}));
+  EXPECT_EQ(
+      logged([&] { return TMSG::ProgramaXIndicador_MSG_FECHAMENTO(db(), "3101", "'03'", "2013"); }),
+      std::make_pair(true, std::vector<Message>{
+                               {"ProgramaXIndicador", 2,
+                                "REGRA 5015: Programa da Lei do Plano Plurianual - PPA é Finalístico e não possui "
+                                "Meta informada. ",
+                                "Informe a meta para o programa.\rMÓDULO PPA - CADASTRO DE METAS/PROGRAMAS DO PPA "
+                                "(PROGRAMA Nº 0012)"}}));
 }
 
 TEST_F(PlanejamentoPpaChecks, IndicatorMovements) {
-  const std::string unidade = "MÓDULO PPA - CADASTRO DE UNIDADE DE MEDIDA (CÓDIGO LEI Nº 7, PROGRAMA Nº 0010, META "
-                              "(INDICADOR) Nº 2)";
+  const std::string unidade =
+      "MÓDULO PPA - CADASTRO DE UNIDADE DE MEDIDA (CÓDIGO LEI Nº 7, PROGRAMA Nº 0010, META "
+      "(INDICADOR) Nº 2)";
   EXPECT_EQ(
       logged([&] { return TMSG::MovimentoIndicador_INCONS(db(), "3101", "'03'", "2013"); }),
       std::make_pair(
@@ -449,13 +457,14 @@ TEST_F(PlanejamentoPpaChecks, PlanAgainstTheLedger) {
       "contas 5.1.1 do módulo Diário Razão.\r2 - Execute a atualização de sequência para a opção Movimento Acão no "
       "Módulo TCE PR. \rMÓDULO PPA - CADASTRO DE AÇÕES/PROGRAMAS DO PPA E MÓDULO DIÁRIO RAZÃO.";
   // The movement under the plan 2014-2017 adds nothing to 2013.
-  EXPECT_EQ(logged([&] { return TMSG::MovimentoAcaoAno_INCONS(db(), "3101", "'03'", "2013"); }),
-            std::make_pair(true, std::vector<Message>{
-                                     {"MovimentoAcaoAno", 1,
-                                      "REGRA 5031: A soma de todas as ações do PPA de 1.001.234,56 é diferente do total "
-                                      "de (Débitos - Créditos) 1.001.234,55 contabilizados no módulo Diário para a "
-                                      "conta 5.1.1 - PPA-APROVADO.",
-                                      resolver}}));
+  EXPECT_EQ(
+      logged([&] { return TMSG::MovimentoAcaoAno_INCONS(db(), "3101", "'03'", "2013"); }),
+      std::make_pair(true, std::vector<Message>{
+                               {"MovimentoAcaoAno", 1,
+                                "REGRA 5031: A soma de todas as ações do PPA de 1.001.234,56 é diferente do total "
+                                "de (Débitos - Créditos) 1.001.234,55 contabilizados no módulo Diário para a "
+                                "conta 5.1.1 - PPA-APROVADO.",
+                                resolver}}));
   db().execute(
       "INSERT INTO CONDIA_TCE (SEQUENCIA, UG, BALCO, DATAE, IE, DEBIT, CREDI) "
       "VALUES (5, 1, '511200000000000', '2013-03-31', 2, 0.01, 0)");
@@ -465,12 +474,13 @@ TEST_F(PlanejamentoPpaChecks, PlanAgainstTheLedger) {
 }
 
 TEST_F(PlanejamentoPpaChecks, EveryMillenniumGoalHasAnIndicator) {
-  EXPECT_EQ(logged([&] { return TMSG::MedidaEsperadaObjetivoMilenio_MSG5025(db()); }),
-            std::make_pair(true, std::vector<Message>{
-                                     {"MedidaEsperadaObjetivoMilenio", 0,
-                                      "REGRA 5025: Objetivo do milênio Nº 8 não foi cadastrado na Meta/Indicador do PPA",
-                                      "Informe o objetivo do milênio para o indicador do PPA.\rMÓDULO PPA - CADASTRO DE "
-                                      "METAS/PROGRAMAS DO PPA"}}));
+  EXPECT_EQ(
+      logged([&] { return TMSG::MedidaEsperadaObjetivoMilenio_MSG5025(db()); }),
+      std::make_pair(true, std::vector<Message>{
+                               {"MedidaEsperadaObjetivoMilenio", 0,
+                                "REGRA 5025: Objetivo do milênio Nº 8 não foi cadastrado na Meta/Indicador do PPA",
+                                "Informe o objetivo do milênio para o indicador do PPA.\rMÓDULO PPA - CADASTRO DE "
+                                "METAS/PROGRAMAS DO PPA"}}));
 }
 
 // Record checks read the writer's row by name.
@@ -493,33 +503,35 @@ TEST_F(PlanejamentoPpaChecks, RowsOfTheGoalAndYearFiles) {
   EXPECT_EQ(indicator, (std::vector<std::pair<bool, std::vector<Message>>>{
                            {false, {}}, {true, {erro47(2, "01", "2")}}, {true, {erro47(3, "", "3")}}}));
   EXPECT_EQ(measure[0], std::make_pair(false, std::vector<Message>{}));
-  EXPECT_EQ(measure[1],
-            std::make_pair(true, std::vector<Message>{
-                                     {"MedidaEsperadaObjetivoMilenio", 2,
-                                      "ERRO 49: O código do Objetivo do Milênio não existe na Tabela padrão TCE "
-                                      "ObjetivoMilenio",
-                                      "MÓDULO PPA - CADASTRO DE PROGRAMAS E METAS DO PPA \r(OBJETIVO DO MILÊNIO Nº 01)"}}));
+  EXPECT_EQ(
+      measure[1],
+      std::make_pair(true, std::vector<Message>{
+                               {"MedidaEsperadaObjetivoMilenio", 2,
+                                "ERRO 49: O código do Objetivo do Milênio não existe na Tabela padrão TCE "
+                                "ObjetivoMilenio",
+                                "MÓDULO PPA - CADASTRO DE PROGRAMAS E METAS DO PPA \r(OBJETIVO DO MILÊNIO Nº 01)"}}));
   EXPECT_EQ(measure[2].second.size(), 2u);
 
   db::Dataset year({"CODLEI", "CODACAO", "META", "RECURSO", "IDTipoMovimento", "JUSTIFICA"});
   year.appendRow({db::Value(7), db::Value(4), db::Value(Decimal{-123450, 2}), db::Value(Decimal{-5, 1}), db::Value("2"),
                   db::Value("   ")});
-  year.appendRow({db::Value(7), db::Value(5), db::Value(Decimal{0, 0}), db::Value(Decimal{1, 0}), db::Value("1"),
-                  db::Value()});
+  year.appendRow(
+      {db::Value(7), db::Value(5), db::Value(Decimal{0, 0}), db::Value(Decimal{1, 0}), db::Value("1"), db::Value()});
   year.first();
   const std::string key = "(CÓDIGO LEI Nº 7, AÇÃO Nº 4";
-  EXPECT_EQ(logged([&] { return TMSG::MovimentoAcaoAno_MSG(year); }),
-            std::make_pair(true, std::vector<Message>{
-                                     {"MovimentoAcaoAno", 1, "ERRO 68: A Meta Física apresenta valor negativo ",
-                                      "MÓDULO PPA - CADASTRO DE PROGRAMAS E AÇÕES DO PPA \r" + key +
-                                          ", COM VALOR DA META FÍSICA -1.234,50 )"},
-                                     {"MovimentoAcaoAno", 1,
-                                      "ERRO 69: O código do Objetivo do Milênio não existe na Tabela padrão TCE "
-                                      "ObjetivoMilenio",
-                                      "MÓDULO PPA - CADASTRO DE PROGRAMAS E AÇÕES DO PPA \r" + key +
-                                          ", COM VALOR DE RECURSO -0,50 )"},
-                                     {"MovimentoAcaoAno", 1, "ERRO 71: Não foi informado a justificativa na lei do programa. ",
-                                      "CADASTRO DE LEI DO PPA/LDO " + key + ")"}}));
+  EXPECT_EQ(
+      logged([&] { return TMSG::MovimentoAcaoAno_MSG(year); }),
+      std::make_pair(
+          true,
+          std::vector<Message>{
+              {"MovimentoAcaoAno", 1, "ERRO 68: A Meta Física apresenta valor negativo ",
+               "MÓDULO PPA - CADASTRO DE PROGRAMAS E AÇÕES DO PPA \r" + key + ", COM VALOR DA META FÍSICA -1.234,50 )"},
+              {"MovimentoAcaoAno", 1,
+               "ERRO 69: O código do Objetivo do Milênio não existe na Tabela padrão TCE "
+               "ObjetivoMilenio",
+               "MÓDULO PPA - CADASTRO DE PROGRAMAS E AÇÕES DO PPA \r" + key + ", COM VALOR DE RECURSO -0,50 )"},
+              {"MovimentoAcaoAno", 1, "ERRO 71: Não foi informado a justificativa na lei do programa. ",
+               "CADASTRO DE LEI DO PPA/LDO " + key + ")"}}));
   year.next();
   // An inclusion needs no justification.
   EXPECT_EQ(logged([&] { return TMSG::MovimentoAcaoAno_MSG(year); }), std::make_pair(false, std::vector<Message>{}));
