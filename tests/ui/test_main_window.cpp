@@ -186,6 +186,8 @@ class TestMainWindow : public QObject {
     // With a child window open the button closes the child and asks nothing.
     s.window->command("SmGeraArquivos")->click();
     QTRY_VERIFY(s.window->activeChild() != nullptr);
+    QTest::qWait(200);
+    shot(s.window.get(), "main-with-generator.png");
     {
       Seen seen;
       auto answering = answerBoxes(seen);

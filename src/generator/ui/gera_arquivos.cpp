@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -142,7 +143,7 @@ TFrmGeraArquivos::TFrmGeraArquivos(TDM& dm, QWidget* parent)
 
   auto* files = new QGroupBox(QStringLiteral("Selecione os arquivos a serem gerados"));
   auto* filesLayout = new QVBoxLayout(files);
-  auto* presets = new QHBoxLayout;
+  auto* presets = new QGridLayout;
   CkAbertura = new QCheckBox(QStringLiteral("Abertura de Exercício"));
   CkAbertura->setObjectName(QStringLiteral("CkAbertura"));
   CkTodos = new QCheckBox(QStringLiteral("Todos"));
@@ -150,10 +151,10 @@ TFrmGeraArquivos::TFrmGeraArquivos(TDM& dm, QWidget* parent)
   CkTodos->setChecked(true);
   CkEncerramento = new QCheckBox(QStringLiteral("Encerramento de Exercício"));
   CkEncerramento->setObjectName(QStringLiteral("CkEncerramento"));
-  presets->addWidget(CkAbertura);
-  presets->addWidget(CkTodos);
-  presets->addWidget(CkEncerramento);
-  presets->addStretch(1);
+  presets->addWidget(CkAbertura, 0, 0);
+  presets->addWidget(CkTodos, 0, 1);
+  presets->addWidget(CkEncerramento, 1, 0);
+  presets->setColumnStretch(2, 1);
   filesLayout->addLayout(presets);
   CkArquivos = new QTreeWidget;
   CkArquivos->setObjectName(QStringLiteral("CkArquivos"));
@@ -202,7 +203,7 @@ TFrmGeraArquivos::TFrmGeraArquivos(TDM& dm, QWidget* parent)
   split->addWidget(results);
   split->setStretchFactor(0, 0);
   split->setStretchFactor(1, 1);
-  split->setSizes({330, 700});
+  split->setSizes({300, 700});
   pageLayout->addWidget(split, 1);
 
   auto* buttons = new QHBoxLayout;

@@ -1,5 +1,6 @@
 #include "generator/ui/state_pictures.hpp"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -83,15 +84,18 @@ QIcon filePicture(FilePicture picture) {
 QWidget* filePictureLegend(QWidget* parent) {
   auto* legend = new QWidget(parent);
   legend->setObjectName(QStringLiteral("Legenda"));
-  auto* row = new QHBoxLayout(legend);
-  row->setContentsMargins(2, 2, 2, 2);
-  row->setSpacing(14);
+  // Two columns: the legend fits the narrow column of a 1280-pixel screen.
+  auto* grid = new QGridLayout(legend);
+  grid->setContentsMargins(2, 2, 2, 2);
+  grid->setHorizontalSpacing(18);
+  grid->setVerticalSpacing(2);
   const std::pair<FilePicture, const char*> items[] = {
       {FilePicture::Success, "Arquivo Gerado com Sucesso"},
       {FilePicture::Errors, "Arquivo Criado com Erros"},
       {FilePicture::Filling, "Arquivo sendo Preenchido"},
       {FilePicture::NoRecords, "Arquivo sem Registros"},
       {FilePicture::NotGenerated, "Não Gerado"}};
+  int at = 0;
   for (const auto& [picture, caption] : items) {
     auto* icon = new QLabel;
     icon->setPixmap(filePicture(picture).pixmap(16, 16));
@@ -100,9 +104,11 @@ QWidget* filePictureLegend(QWidget* parent) {
     pair->setSpacing(4);
     pair->addWidget(icon);
     pair->addWidget(text);
-    row->addLayout(pair);
+    pair->addStretch(1);
+    grid->addLayout(pair, at / 2, at % 2);
+    ++at;
   }
-  row->addStretch(1);
+  grid->setColumnStretch(2, 1);
   return legend;
 }
 
