@@ -183,6 +183,21 @@ class TestGeneratorWindow : public QObject {
     QVERIFY(!QFileInfo::exists(folder + "Orgao.txt"));
     shot(w.get(), "generator-after.png");
 
+    // The "SQL" tab holds each file's query; a double click opens the file
+    // in the configured editor, with the path as a single argument.
+    QVERIFY(w->MemoSQL->toPlainText().contains("--############ (PessoaAM.txt) ############"));
+    testing::TempFolder editorFolder;
+    const std::filesystem::path editor = editorFolder / "editor";
+    const std::filesystem::path seen = editorFolder / "seen";
+    std::ofstream(editor) << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" << seen.string() << "'\n";
+    std::filesystem::permissions(editor, std::filesystem::perms::owner_all);
+    inst.dm().config().setSetting("BLOCO_NOTAS", editor.string());
+    emit w->ILst->cellDoubleClicked(pessoa, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::exists(seen) && std::filesystem::file_size(seen) > 0, 10000);
+    std::ifstream in(seen);
+    std::string args((std::istreambuf_iterator<char>(in)), {});
+    QCOMPARE(QString::fromStdString(args), "1|" + folder + "PessoaAM.txt");
+
     // Everything, held at its first file until "Cancela&r" has been pressed.
     w->CkTodos->setChecked(true);
     auto* observer = w->findChild<QueuedRunObserver*>();
@@ -213,6 +228,30 @@ class TestGeneratorWindow : public QObject {
     QVERIFY(w->CbEntidade->isEnabled());
     QVERIFY(w->isVisible());  // a cancel never closes the window
     shot(w.get(), "generator-cancelled.png");
+  }
+
+  void closingDuringARunCancelsItFirst() {
+    testing::Installation inst(true);
+    Boxes boxes;
+    auto w = openWindow(inst.dm());
+    auto* observer = w->findChild<QueuedRunObserver*>();
+    QSemaphore release;
+    std::atomic<bool> held{false};
+    connect(
+        observer, &QueuedRunObserver::rowProgress, observer,
+        [&](int) {
+          if (held.exchange(true)) return;
+          release.acquire();
+        },
+        Qt::DirectConnection);
+    w->BtnGerar->click();
+    QTRY_VERIFY_WITH_TIMEOUT(held.load(), 30000);
+    QVERIFY(!w->close());
+    QVERIFY(w->isVisible());
+    release.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!w->running(), 60000);
+    QTRY_VERIFY(!w->isVisible());
+    QVERIFY(boxes.texts.contains("Atenção|Progresso Cancelado"));
   }
 };
 

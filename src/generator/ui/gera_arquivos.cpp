@@ -60,7 +60,7 @@ void QueuedRunObserver::fileClosed(const generator::FileRow& row) {
 void QueuedRunObserver::sqlMemo(const std::string& text) { emit sqlAdded(fromStd(text)); }
 
 TFrmGeraArquivos::TFrmGeraArquivos(TDM& dm, QWidget* parent)
-    : QWidget(parent), ui_(this), observer_(this), dm_(dm) {
+    : QWidget(parent), dm_(dm), ui_(this), observer_(this) {
   setObjectName(QStringLiteral("FrmGeraArquivos"));
   setWindowTitle(QStringLiteral("Gerador Mensal"));
 
