@@ -229,7 +229,7 @@ SequenceKind paymentReversalKindOf() {
         " LEFT JOIN RECDIS N ON N.FICHA = J.FICHA"
         " LEFT JOIN PR_PAGAMENTOS PI ON PI.IDRATEIO = E.ID AND PI.FICHADESCO = J.FICHA"
         " LEFT JOIN PR_PAGAMENTOS PK ON PK.IDRATEIO = E.ID AND PK.FICHADESCO = 0"
-        " WHERE A.VALOR < 0 AND B.TPEM <> 'DA' AND F.CODAUDESP = ? AND " +
+        " WHERE A.VALOR < 0 AND COALESCE(B.TPEM, '') <> 'DA' AND F.CODAUDESP = ? AND " +
         payable("G") + month +
         " UNION SELECT" + common +
         ", 0 AS NUMSUBA, D.ID AS IDRATEIO_PAG, I.CODIGO AS CODPAG, " + account +

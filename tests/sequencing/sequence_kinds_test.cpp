@@ -1,0 +1,510 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/user_interface.hpp"
+#include "sequencing/sequence_register.hpp"
+#include "sequencing/sequence_run.hpp"
+#include "support/installation.hpp"
+
+namespace quirana::sequencing {
+namespace {
+
+class NoWait : public WaitIndicator {
+ public:
+  void open(const std::string&, const std::string&, int) override {}
+  void advance() override {}
+  void close() override {}
+};
+
+// Entities 1 (court code 3101) and 2 (3102); allocations 10 (ordinary), 11
+// (the other entity), 12 (extra-budgetary payable already processed) and 13
+// (extra-budgetary, not payable); the cash account 100 and the bank account
+// 200; a supplier with a company document.
+const std::vector<std::string> kBase = {
+    "INSERT INTO CADCLI (MEXER, CGC) VALUES (2013, '76.123.456/0001-00')",
+    "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP, CPF_CONT) VALUES (1, 'PREFEITURA', 1, 3101, "
+    "'123.456.789-01')",
+    "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (2, 'CAMARA', 2, 3102)",
+    "INSERT INTO DESDIS (FICHA, EMPRESA, EXTRA, BALCO, RPROC) VALUES (10, 1, 'N', '33903000', 'N')",
+    "INSERT INTO DESDIS (FICHA, EMPRESA, EXTRA, BALCO, RPROC) VALUES (11, 2, 'N', '33903000', 'N')",
+    "INSERT INTO DESDIS (FICHA, EMPRESA, EXTRA, BALCO, RPROC) VALUES (12, 1, 'S', '32110000', 'S')",
+    "INSERT INTO DESDIS (FICHA, EMPRESA, EXTRA, BALCO, RPROC) VALUES (13, 1, 'S', '11130000', 'N')",
+    "INSERT INTO DESCON (CONTA, EMPRESA, BALCO) VALUES ('100', 1, '31110100')",
+    "INSERT INTO DESCON (CONTA, EMPRESA, BALCO) VALUES ('200', 1, '11120000')",
+    "INSERT INTO DESFOR (CODIF, NOME, INSMF, CODTIP) VALUES (1, 'FORNECEDOR', '12.345.678/0001-90', 2)",
+};
+
+struct KindCase {
+  std::string name;
+  std::vector<std::string> kinds;
+  std::vector<std::string> fixture;
+  std::string numbers;       // rows rendered "a|b c|d"
+  std::string january;
+  std::string registerKind;  // set to 100 for January before February runs
+  std::string february;
+  std::string unnumber;      // leaves a January event without number
+  std::string warning;       // the warning February then shows
+};
+
+std::string render(db::Connection& db, const std::string& query) {
+  const db::Dataset rows = db.query(query);
+  std::string out;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    if (r) out += ' ';
+    for (size_t c = 0; c < rows.columns().size(); ++c) {
+      if (c) out += '|';
+      const db::Value& v = rows.at(r, c);
+      out += v.isNull() ? "-" : v.asString();
+    }
+  }
+  return out;
+}
+
+// Payment splits of a funded-debt commitment (601), of a commitment without
+// debt (602) and of the other entity (603); a discount split is left out.
+std::vector<std::string> kFundedDebt() {
+  return {
+      "INSERT INTO CADDIVIDA_FUNDADA (CODIGO) VALUES (1)",
+      "INSERT INTO DESPES (PKEMP, FICHA, NEMPG, CODDIVIDA_FUNDADA) VALUES (601, 10, 1, 1)",
+      "INSERT INTO DESPES (PKEMP, FICHA, NEMPG) VALUES (602, 10, 2)",
+      "INSERT INTO DESPES (PKEMP, FICHA, NEMPG, CODDIVIDA_FUNDADA) VALUES (603, 11, 3, 1)",
+      "INSERT INTO DESSUB (PKEMP, NUMSUB, NUMLIQ) VALUES (601, 1, 1)",
+      "INSERT INTO DESSUB (PKEMP, NUMSUB, NUMLIQ) VALUES (602, 1, 1)",
+      "INSERT INTO DESSUB (PKEMP, NUMSUB, NUMLIQ) VALUES (603, 1, 1)",
+      "INSERT INTO VIEWLIQ (PKEMP, NUMSUB, DATAE, VADEM) VALUES (601, 1, '2013-01-02', 100)",
+      "INSERT INTO VIEWLIQ (PKEMP, NUMSUB, DATAE, VADEM) VALUES (602, 1, '2013-01-02', 100)",
+      "INSERT INTO VIEWLIQ (PKEMP, NUMSUB, DATAE, VADEM) VALUES (603, 1, '2013-01-02', 100)",
+      "INSERT INTO RATEIO_PAGAMENTO (ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) VALUES (1, '200', 601, 1, 50, '2013-01-20', '001')",
+      "INSERT INTO RATEIO_PAGAMENTO (ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) VALUES (2, '200', 601, 1, 30, '2013-01-10', '002')",
+      "INSERT INTO RATEIO_PAGAMENTO (ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) VALUES (3, '200', 601, 1, 5, '2013-01-05', 'DESCONTO')",
+      "INSERT INTO RATEIO_PAGAMENTO (ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) VALUES (4, '200', 602, 1, 5, '2013-01-05', '004')",
+      "INSERT INTO RATEIO_PAGAMENTO (ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) VALUES (5, '200', 603, 1, 5, '2013-01-05', '005')",
+      "INSERT INTO RATEIO_PAGAMENTO (ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) VALUES (6, '200', 601, 1, -30, '2013-01-15', '002')",
+      "INSERT INTO RATEIO_PAGAMENTO (ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) VALUES (7, '200', 601, 1, 20, '2013-02-01', '003')",
+      "INSERT INTO RATEIO_PAGAMENTO (ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) VALUES (8, '200', 601, 1, -20, '2013-02-03', '003')",
+  };
+}
+
+// Commitments 801 and 802 of the entity, settled and numbered; splits paid
+// from the bank (801) and from the cash (802), two discount splits of one
+// payment order line; numbered bank and cash movements of the payments.
+std::vector<std::string> kPayments() {
+  return {
+      "INSERT INTO DESPES (PKEMP, FICHA, NEMPG) VALUES (801, 10, 2)",
+      "INSERT INTO DESPES (PKEMP, FICHA, NEMPG) VALUES (802, 10, 1)",
+      "INSERT INTO DESPES (PKEMP, FICHA, NEMPG) VALUES (804, 11, 4)",
+      "INSERT INTO DESSUB (PKEMP, NUMSUB, NUMLIQ) VALUES (801, 1, 1)",
+      "INSERT INTO DESSUB (PKEMP, NUMSUB, NUMLIQ) VALUES (802, 1, 1)",
+      "INSERT INTO DESSUB (PKEMP, NUMSUB, NUMLIQ) VALUES (801, 2, 2)",
+      "INSERT INTO DESSUB (PKEMP, NUMSUB, NUMLIQ) VALUES (804, 1, 1)",
+      "INSERT INTO VIEWLIQ (PKEMP, NUMSUB, DATAE, VADEM, LIQSEQ_ORDCRONOL) VALUES (801, 1, '2013-01-05', 100, 11)",
+      "INSERT INTO VIEWLIQ (PKEMP, NUMSUB, DATAE, VADEM, LIQSEQ_ORDCRONOL) VALUES (802, 1, '2013-01-05', 100, 12)",
+      "INSERT INTO VIEWLIQ (PKEMP, NUMSUB, DATAE, VADEM, LIQSEQ_ORDCRONOL) VALUES (801, 2, '2013-02-01', 50, 13)",
+      "INSERT INTO VIEWLIQ (PKEMP, NUMSUB, DATAE, VADEM) VALUES (804, 1, '2013-01-05', 100)",
+      "INSERT INTO RATEIO_PAGAMENTO (NEMPG, ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN, CHEQORDR) VALUES (2, 1, '200', 801, 1, 60, '2013-01-20', '0001', 5)",
+      "INSERT INTO RATEIO_PAGAMENTO (NEMPG, ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) VALUES (1, 2, '100', 802, 1, 40, '2013-01-20', '0002')",
+      "INSERT INTO RATEIO_PAGAMENTO (NEMPG, ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN, FICHAREC) VALUES (2, 3, '200', 801, 1, 7, '2013-01-20', 'DESCONTO', 50)",
+      "INSERT INTO RATEIO_PAGAMENTO (NEMPG, ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN, FICHAREC) VALUES (2, 4, '200', 801, 1, 3, '2013-01-20', 'DESCONTO', 50)",
+      "INSERT INTO RATEIO_PAGAMENTO (NEMPG, ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) VALUES (2, 5, '200', 801, 2, 50, '2013-02-03', '0003')",
+      "INSERT INTO RATEIO_PAGAMENTO (NEMPG, ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) VALUES (4, 6, '200', 804, 1, 50, '2013-01-03', '0004')",
+      "INSERT INTO PR_MOVIMENTODIARIOBANCO (IDPESSOA, ANO, MES, CODIGO, PKEMP, NUMSUB, DESCONTO, TIPOOPER) VALUES (3101, 2013, '01', 31, 801, 1, 'N', '3')",
+      "INSERT INTO PR_MOVIMENTODIARIOBANCO (IDPESSOA, ANO, MES, CODIGO, PKEMP, NUMSUB, DESCONTO, TIPOOPER) VALUES (3101, 2013, '02', 32, 801, 2, 'N', '3')",
+      "INSERT INTO PR_MOVIMENTODIARIOCAIXA (IDPESSOA, ANO, MES, CODIGO, PKEMP, NUMSUB, DESCONTO, TIPOOPER) VALUES (3101, 2013, '01', 41, 802, 1, 'N', '3')",
+  };
+}
+
+const std::vector<KindCase>& kindCases() {
+  static const std::vector<KindCase> cases = {
+      {"CommitmentReversals",
+       {"3"},
+       {"INSERT INTO DESPES (PKEMP, FICHA, NEMPG, DATAE, VADEM, TPEM) VALUES (301, 10, 5, '2013-01-20', -10, 'AN')",
+        "INSERT INTO DESPES (PKEMP, FICHA, NEMPG, DATAE, VADEM, TPEM) VALUES (302, 10, 3, '2013-01-20', -5, 'DA')",
+        "INSERT INTO DESPES (PKEMP, FICHA, NEMPG, DATAE, VADEM, TPEM) VALUES (303, 10, 1, '2013-01-25', -5, 'AN')",
+        "INSERT INTO DESPES (PKEMP, FICHA, NEMPG, DATAE, VADEM, TPEM) VALUES (304, 11, 1, '2013-01-10', -5, 'AN')",
+        "INSERT INTO DESPES (PKEMP, FICHA, NEMPG, DATAE, VADEM, TPEM) VALUES (305, 10, 1, '2013-01-10', 100, 'OR')",
+        "INSERT INTO DESPES (PKEMP, FICHA, NEMPG, DATAE, VADEM, TPEM) VALUES (306, 13, 1, '2013-01-10', -5, 'AN')",
+        "INSERT INTO DESPES (PKEMP, FICHA, NEMPG, DATAE, VADEM, TPEM) VALUES (307, 10, 1, '2013-01-11', -5, 'OR')",
+        "INSERT INTO DESPES (PKEMP, FICHA, NEMPG, DATAE, VADEM, TPEM) VALUES (311, 10, 9, '2013-02-01', -1, 'AN')"},
+       "SELECT PKEMP, ESTORNOSEQ_ORDCRONOL FROM DESPES ORDER BY PKEMP",
+       "301|2 302|1 303|3 304|- 305|- 306|- 307|- 311|-",
+       "ESTORNOEMPENHO",
+       "301|2 302|1 303|3 304|- 305|- 306|- 307|- 311|101",
+       "UPDATE DESPES SET ESTORNOSEQ_ORDCRONOL = 0 WHERE PKEMP = 301",
+       "Anulação de Empenho com código sequencial nulo para o mês 1"},
+      // Positive settlements of payables not yet processed, by date,
+      // commitment number and sub-number; reversals of any payable.
+      {"Settlements",
+       {"4"},
+       {"INSERT INTO DESPES (PKEMP, FICHA, NEMPG) VALUES (401, 10, 7)",
+        "INSERT INTO DESPES (PKEMP, FICHA, NEMPG) VALUES (402, 10, 2)",
+        "INSERT INTO DESPES (PKEMP, FICHA, NEMPG) VALUES (403, 12, 1)",
+        "INSERT INTO DESPES (PKEMP, FICHA, NEMPG) VALUES (404, 11, 1)",
+        "INSERT INTO VIEWLIQ (PKEMP, NUMSUB, DATAE, VADEM) VALUES (401, 1, '2013-01-15', 10)",
+        "INSERT INTO VIEWLIQ (PKEMP, NUMSUB, DATAE, VADEM) VALUES (401, 2, '2013-01-15', 10)",
+        "INSERT INTO VIEWLIQ (PKEMP, NUMSUB, DATAE, VADEM) VALUES (402, 1, '2013-01-15', 10)",
+        "INSERT INTO VIEWLIQ (PKEMP, NUMSUB, DATAE, VADEM) VALUES (402, 2, '2013-01-03', 5)",
+        "INSERT INTO VIEWLIQ (PKEMP, NUMSUB, DATAE, VADEM) VALUES (403, 1, '2013-01-05', 10)",
+        "INSERT INTO VIEWLIQ (PKEMP, NUMSUB, DATAE, VADEM) VALUES (404, 1, '2013-01-05', 10)",
+        "INSERT INTO VIEWLIQ (PKEMP, NUMSUB, DATAE, VADEM) VALUES (401, 3, '2013-01-20', -10)",
+        "INSERT INTO VIEWLIQ (PKEMP, NUMSUB, DATAE, VADEM) VALUES (401, 4, '2013-02-01', 3)"},
+       "SELECT PKEMP, NUMSUB, LIQSEQ_ORDCRONOL FROM VIEWLIQ ORDER BY PKEMP, NUMSUB",
+       "401|1|3 401|2|4 401|3|- 401|4|- 402|1|2 402|2|1 403|1|- 404|1|-",
+       "",
+       "401|1|3 401|2|4 401|3|- 401|4|5 402|1|2 402|2|1 403|1|- 404|1|-",
+       "UPDATE VIEWLIQ SET LIQSEQ_ORDCRONOL = NULL WHERE PKEMP = 402 AND NUMSUB = 2",
+       "Liquidação com código sequencial nulo para o mês 1"},
+      {"SettlementReversals",
+       {"5"},
+       {"INSERT INTO DESPES (PKEMP, FICHA, NEMPG) VALUES (401, 10, 7)",
+        "INSERT INTO DESPES (PKEMP, FICHA, NEMPG) VALUES (403, 12, 1)",
+        "INSERT INTO DESPES (PKEMP, FICHA, NEMPG) VALUES (404, 13, 1)",
+        "INSERT INTO VIEWLIQ (PKEMP, NUMSUB, DATAE, VADEM) VALUES (401, 1, '2013-01-15', 10)",
+        "INSERT INTO VIEWLIQ (PKEMP, NUMSUB, DATAE, VADEM) VALUES (401, 3, '2013-01-20', -10)",
+        "INSERT INTO VIEWLIQ (PKEMP, NUMSUB, DATAE, VADEM) VALUES (403, 2, '2013-01-10', -10)",
+        "INSERT INTO VIEWLIQ (PKEMP, NUMSUB, DATAE, VADEM) VALUES (404, 2, '2013-01-10', -10)",
+        "INSERT INTO VIEWLIQ (PKEMP, NUMSUB, DATAE, VADEM) VALUES (401, 5, '2013-02-02', -1)"},
+       "SELECT PKEMP, NUMSUB, LIQSEQ_ORDCRONOL FROM VIEWLIQ ORDER BY PKEMP, NUMSUB",
+       "401|1|- 401|3|2 401|5|- 403|2|1 404|2|-",
+       "",
+       "401|1|- 401|3|2 401|5|3 403|2|1 404|2|-",
+       "UPDATE VIEWLIQ SET LIQSEQ_ORDCRONOL = 0 WHERE PKEMP = 403",
+       "Liquidação de anulação com código sequencial nulo para o mês 1"},
+      // Addenda of one agreement on one date share a number.
+      {"AgreementAddenda",
+       {"19"},
+       {"INSERT INTO CADCONV (CONVENIO, EMPRESA) VALUES ('1', 1)",
+        "INSERT INTO CADCONV (CONVENIO, EMPRESA) VALUES ('2', 1)",
+        "INSERT INTO CADCONV (CONVENIO, EMPRESA) VALUES ('3', 2)",
+        "INSERT INTO CADCONVADITAMENTO (CONVENIO, DTLAN, TERMO) VALUES ('1', '2013-01-20', 'A')",
+        "INSERT INTO CADCONVADITAMENTO (CONVENIO, DTLAN, TERMO) VALUES ('1', '2013-01-20', 'B')",
+        "INSERT INTO CADCONVADITAMENTO (CONVENIO, DTLAN, TERMO) VALUES ('2', '2013-01-10', 'A')",
+        "INSERT INTO CADCONVADITAMENTO (CONVENIO, DTLAN, TERMO) VALUES ('3', '2013-01-05', 'A')",
+        "INSERT INTO CADCONVADITAMENTO (CONVENIO, DTLAN, TERMO) VALUES ('2', '2013-02-03', 'B')"},
+       "SELECT CONVENIO, TERMO, SEQ_ORDCRO FROM CADCONVADITAMENTO ORDER BY 1, 2",
+       "1|A|2 1|B|2 2|A|1 2|B|- 3|A|-",
+       "",
+       "1|A|2 1|B|2 2|A|1 2|B|3 3|A|-",
+       "UPDATE CADCONVADITAMENTO SET SEQ_ORDCRO = NULL WHERE CONVENIO = '2'",
+       "Aditivo de Convênio com código sequencial nulo para o mês 1"},
+      // Selected by registration date, numbered by start date.
+      {"Works",
+       {"20"},
+       {"INSERT INTO CADOBRA (SEQUENCIAL, EMPRESA, DATA, DATAINI) VALUES (1, 1, '2013-01-05', '2013-03-01')",
+        "INSERT INTO CADOBRA (SEQUENCIAL, EMPRESA, DATA, DATAINI) VALUES (2, 1, '2013-01-20', '2013-02-01')",
+        "INSERT INTO CADOBRA (SEQUENCIAL, EMPRESA, DATA, DATAINI) VALUES (3, 2, '2013-01-20', '2013-01-01')",
+        "INSERT INTO CADOBRA (SEQUENCIAL, EMPRESA, DATA, DATAINI) VALUES (4, 1, '2013-02-10', '2013-01-01')",
+        "INSERT INTO CADOBRA (SEQUENCIAL, EMPRESA, DATA, DATAINI) VALUES (5, 1, '2012-01-10', '2012-01-01')"},
+       "SELECT SEQUENCIAL, SEQ_ORDCRO FROM CADOBRA ORDER BY 1",
+       "1|2 2|1 3|- 4|- 5|-",
+       "INTERVENCAO",
+       "1|2 2|1 3|- 4|101 5|-",
+       "UPDATE CADOBRA SET SEQ_ORDCRO = NULL WHERE SEQUENCIAL = 1",
+       "Intervenção com código sequencial nulo para o mês 1"},
+      // Assets sent to the court (or not marked), of the entity.
+      {"AssetMovements",
+       {"21"},
+       {"INSERT INTO PT_CADPAT (CODIGO_PAT, ENVIATCE_PAT) VALUES (1, 'S')",
+        "INSERT INTO PT_CADPAT (CODIGO_PAT, ENVIATCE_PAT) VALUES (2, NULL)",
+        "INSERT INTO PT_CADPAT (CODIGO_PAT, ENVIATCE_PAT) VALUES (3, 'N')",
+        "INSERT INTO PT_MOVBEM (CODIGO_MOV, CODIGO_PAT_MOV, EMPRESA_MOV, DATA_MOV) VALUES (10, 1, 1, '2013-01-20')",
+        "INSERT INTO PT_MOVBEM (CODIGO_MOV, CODIGO_PAT_MOV, EMPRESA_MOV, DATA_MOV) VALUES (11, 2, 1, '2013-01-10')",
+        "INSERT INTO PT_MOVBEM (CODIGO_MOV, CODIGO_PAT_MOV, EMPRESA_MOV, DATA_MOV) VALUES (12, 3, 1, '2013-01-10')",
+        "INSERT INTO PT_MOVBEM (CODIGO_MOV, CODIGO_PAT_MOV, EMPRESA_MOV, DATA_MOV) VALUES (13, 1, 2, '2013-01-10')",
+        "INSERT INTO PT_MOVBEM (CODIGO_MOV, CODIGO_PAT_MOV, EMPRESA_MOV, DATA_MOV) VALUES (14, 1, 1, '2013-02-05')"},
+       "SELECT CODIGO_MOV, SEQ_ORDCRO FROM PT_MOVBEM ORDER BY 1",
+       "10|2 11|1 12|- 13|- 14|-",
+       "",
+       "10|2 11|1 12|- 13|- 14|3",
+       "UPDATE PT_MOVBEM SET SEQ_ORDCRO = 0 WHERE CODIGO_MOV = 11",
+       "Movimentos de Bens Patrimoniais com código sequencial nulo para o mês 1"},
+      // One number per asset commitment, however many reversals it has.
+      {"AssetCommitmentReversals",
+       {"22"},
+       {"INSERT INTO PT_CADPAT (CODIGO_PAT, EMPRESA_PAT) VALUES (20, 1)",
+        "INSERT INTO PT_CADPAT (CODIGO_PAT, EMPRESA_PAT) VALUES (21, 2)",
+        "INSERT INTO PT_CADPAT_EMPEN (CODIGO_PTE, PKEMP_PTE, NEMPG_PTE, CODIGO_PAT_PTE) VALUES (1, 501, 1, 20)",
+        "INSERT INTO PT_CADPAT_EMPEN (CODIGO_PTE, PKEMP_PTE, NEMPG_PTE, CODIGO_PAT_PTE) VALUES (2, 502, 2, 20)",
+        "INSERT INTO PT_CADPAT_EMPEN (CODIGO_PTE, PKEMP_PTE, NEMPG_PTE, CODIGO_PAT_PTE) VALUES (3, 503, 3, 21)",
+        "INSERT INTO PT_CADPAT_EMPEN (CODIGO_PTE, PKEMP_PTE, NEMPG_PTE, CODIGO_PAT_PTE) VALUES (4, 504, NULL, 20)",
+        "INSERT INTO PT_CADPAT_EMPEN (CODIGO_PTE, PKEMP_PTE, NEMPG_PTE, CODIGO_PAT_PTE) VALUES (5, 505, 5, 20)",
+        "INSERT INTO DESPES (PKEMP, PKEMPA, VADEM, ELEMENTO, DATAE) VALUES (511, 501, -1, '52', '2013-01-20')",
+        "INSERT INTO DESPES (PKEMP, PKEMPA, VADEM, ELEMENTO, DATAE) VALUES (512, 502, -1, '51', '2013-01-10')",
+        "INSERT INTO DESPES (PKEMP, PKEMPA, VADEM, ELEMENTO, DATAE) VALUES (513, 501, -1, '52', '2013-01-25')",
+        "INSERT INTO DESPES (PKEMP, PKEMPA, VADEM, ELEMENTO, DATAE) VALUES (514, 503, -1, '52', '2013-01-05')",
+        "INSERT INTO DESPES (PKEMP, PKEMPA, VADEM, ELEMENTO, DATAE) VALUES (515, 504, -1, '52', '2013-01-05')",
+        "INSERT INTO DESPES (PKEMP, PKEMPA, VADEM, ELEMENTO, DATAE) VALUES (516, 505, -1, '39', '2013-01-05')",
+        "INSERT INTO DESPES (PKEMP, PKEMPA, VADEM, ELEMENTO, DATAE) VALUES (517, 505, -1, '61', '2013-02-02')"},
+       "SELECT CODIGO_PTE, SEQ_EMPENHOEST FROM PT_CADPAT_EMPEN ORDER BY 1",
+       "1|2 2|1 3|- 4|- 5|-",
+       "",
+       "1|2 2|1 3|- 4|- 5|3",
+       "UPDATE PT_CADPAT_EMPEN SET SEQ_EMPENHOEST = NULL WHERE CODIGO_PTE = 2",
+       "Estorno de Empenho de Bem com código sequencial nulo para o mês 1"},
+      // The authorisers of one unit starting in a month share a number; a
+      // later month does not renumber the earlier one.
+      {"ExpenseAuthorisers",
+       {"23"},
+       {"INSERT INTO TABAUTORIZADOR (PODER, ORGAO, UNIDADE, DTINI, NOME) VALUES ('01', '02', '003', '2013-01-10', 'A')",
+        "INSERT INTO TABAUTORIZADOR (PODER, ORGAO, UNIDADE, DTINI, NOME) VALUES ('01', '02', '003', '2013-01-20', 'B')",
+        "INSERT INTO TABAUTORIZADOR (PODER, ORGAO, UNIDADE, DTINI, NOME) VALUES ('01', '01', '001', '2013-01-15', 'C')",
+        "INSERT INTO TABAUTORIZADOR (PODER, ORGAO, UNIDADE, DTINI, NOME) VALUES ('01', '01', '001', '2013-02-01', 'D')"},
+       "SELECT NOME, SEQ FROM TABAUTORIZADOR ORDER BY 1",
+       "A|2 B|2 C|1 D|-",
+       "",
+       "A|2 B|2 C|1 D|3",
+       "UPDATE TABAUTORIZADOR SET SEQ = 0 WHERE NOME = 'B'",
+       "Registro de autorizador de despesa com código sequencial nulo para o mês 1"},
+      {"FundedDebtPayments",
+       {"24"},
+       kFundedDebt(),
+       "SELECT ID, SEQ_BAIXADIVIDA FROM RATEIO_PAGAMENTO ORDER BY 1",
+       "1|2 2|1 3|- 4|- 5|- 6|- 7|- 8|-",
+       "",
+       "1|2 2|1 3|- 4|- 5|- 6|- 7|3 8|-",
+       "UPDATE RATEIO_PAGAMENTO SET SEQ_BAIXADIVIDA = NULL WHERE ID = 1",
+       "Baixa de Dívida Fundada com código sequencial nulo para o mês 1"},
+      {"FundedDebtPaymentReversals",
+       {"25"},
+       kFundedDebt(),
+       "SELECT ID, SEQ_BAIXADIVIDAEST FROM RATEIO_PAGAMENTO ORDER BY 1",
+       "1|- 2|- 3|- 4|- 5|- 6|1 7|- 8|-",
+       "",
+       "1|- 2|- 3|- 4|- 5|- 6|1 7|- 8|2",
+       "UPDATE RATEIO_PAGAMENTO SET SEQ_BAIXADIVIDAEST = 0 WHERE ID = 6",
+       "Estorno de Baixa de Dívida Fundada com código sequencial nulo para o mês 1"},
+      // Items of one settlement summed; the winning bidder, the modality and
+      // the unit of the procurement; a history with an apostrophe.
+      {"QuantitativeSettlements",
+       {"1"},
+       {"INSERT INTO CADLICITACAO (NLICITACAO, NUMLIC) VALUES (1, 1)",
+        "INSERT INTO CADLIC (NUMLIC, LICIT, NUMPRO, ANO, EMPRESA) VALUES (1, 'PREGÃO PRESENCIAL', '12', 2013, 1)",
+        "INSERT INTO PROLIC (CODIF, NUMLIC) VALUES (1, 1)",
+        "INSERT INTO CADUNIMEDIDA (SIGLA, TCEMT_COD) VALUES ('UN', '7')",
+        "INSERT INTO DESPES (PKEMP, FICHA, NEMPG) VALUES (701, 10, 1)",
+        "INSERT INTO DESPES (PKEMP, FICHA, NEMPG, NUMLIC, CODIF) VALUES (702, 10, 2, 1, 1)",
+        "INSERT INTO DESPES (PKEMP, FICHA, NEMPG) VALUES (703, 11, 3)",
+        "INSERT INTO VIEWLIQ (PKEMP, NUMSUB, DATAE, VADEM, PRODU) VALUES (701, 1, '2013-01-20', 10, 'COPO D''AGUA')",
+        "INSERT INTO VIEWLIQ (PKEMP, NUMSUB, DATAE, VADEM, PRODU) VALUES (702, 1, '2013-01-10', 5, 'PAPEL')",
+        "INSERT INTO VIEWLIQ (PKEMP, NUMSUB, DATAE, VADEM, PRODU) VALUES (703, 1, '2013-01-10', 5, 'OUTRA')",
+        "INSERT INTO VIEWLIQ (PKEMP, NUMSUB, DATAE, VADEM, PRODU) VALUES (701, 2, '2013-02-05', 4, 'FEV')",
+        "INSERT INTO VIEWLIQ_ITEM (PKEMP, NUMLIQ, QTD, VLUNIT, UND, ITEM) VALUES (701, 1, 2, 3, 'UN', 1)",
+        "INSERT INTO VIEWLIQ_ITEM (PKEMP, NUMLIQ, QTD, VLUNIT, UND, ITEM) VALUES (701, 1, 1, 4, 'UN', 2)",
+        "INSERT INTO VIEWLIQ_ITEM (PKEMP, NUMLIQ, QTD, VLUNIT, UND, ITEM, ITEMLIC, LOTELIC) "
+        "VALUES (702, 1, 5, 1, 'UN', 1, '1234567', '2')",
+        "INSERT INTO VIEWLIQ_ITEM (PKEMP, NUMLIQ, QTD, VLUNIT, UND, ITEM) VALUES (703, 1, 5, 1, 'UN', 1)",
+        "INSERT INTO VIEWLIQ_ITEM (PKEMP, NUMLIQ, QTD, VLUNIT, UND, ITEM) VALUES (701, 2, 1, 4, 'KG', 1)"},
+       "SELECT SEQ, PKEMP, NUMSUB, MES, ANO, QTDE, VLITEM, IDPESSOA_LIC, NUMPRO_LIC, MODALI_LIC, ITEM_LIC, LOTE_LIC,"
+       " TIPODOC_VENCEDOR, DOC_VENCEDOR, UNIDMED, HISTO_ITEM FROM PR_VIEWLIQ_QUANT ORDER BY SEQ",
+       "1|701|1|01|2013|3|7|-|-|-|-|-|-|-|7|COPO D'AGUA "
+       "2|702|1|01|2013|5|1|3101|12|6|12345|2|2|12345678000190|7|PAPEL",
+       "LIQUIDACAOQUANTITATIVAEMPENHO",
+       "1|701|1|01|2013|3|7|-|-|-|-|-|-|-|7|COPO D'AGUA "
+       "2|702|1|01|2013|5|1|3101|12|6|12345|2|2|12345678000190|7|PAPEL "
+       "101|701|2|02|2013|1|4|-|-|-|-|-|-|-|0|FEV",
+       "",
+       ""},
+      // A reversal of a settlement already in the quantitative table.
+      {"QuantitativeSettlementReversals",
+       {"2"},
+       {"INSERT INTO DESPES (PKEMP, FICHA, NEMPG) VALUES (701, 10, 1)",
+        "INSERT INTO VIEWLIQ (PKEMP, NUMSUB, DATAE, VADEM) VALUES (701, 1, '2013-01-02', 10)",
+        "INSERT INTO VIEWLIQ (PKEMP, NUMSUB, NUMSUBA, DATAE, VADEM, PRODU) VALUES (701, 3, 1, '2013-01-25', -3, 'D''OESTE')",
+        "INSERT INTO VIEWLIQ (PKEMP, NUMSUB, NUMSUBA, DATAE, VADEM, PRODU) VALUES (701, 4, 1, '2013-02-01', -1, 'FEV')",
+        "INSERT INTO VIEWLIQ_ITEM (PKEMP, NUMLIQ, QTD, VLUNIT, ITEM) VALUES (701, 3, 1, 3, 1)",
+        "INSERT INTO VIEWLIQ_ITEM (PKEMP, NUMLIQ, QTD, VLUNIT, ITEM) VALUES (701, 4, 2, 1, 2)",
+        "INSERT INTO PR_VIEWLIQ_QUANT (SEQ, ANO, PKEMP, NUMSUB, IDPESSOA, MES) VALUES (7, 2013, 701, 1, 3101, '01')"},
+       "SELECT SEQ, SEQORIG, ANOORIG, PKEMP, NUMSUB, ITEM, MES, QTDE, VLITEM, MOTIVO FROM PR_VIEWLIQ_QUANTEST ORDER BY SEQ",
+       "1|7|2013|701|3|1|01|1|3|D'OESTE",
+       "",
+       "1|7|2013|701|3|1|01|1|3|D'OESTE 2|7|2013|701|4|2|02|2|1|FEV",
+       "",
+       ""},
+      // Ordinary splits and the discounts of a payment order line, with the
+      // numbered cash or bank movement of the payment.
+      {"Payments",
+       {"14"},
+       kPayments(),
+       "SELECT CODIGO, IDRATEIO, TIPOOPER, SEQ_CAIXABANCO, SEQLIQ, ANOLIQ, VALOR, FICHADESCO, CHEQORDR, DOCRESP, MES,"
+       " IDPESSOALIQ FROM PR_PAGAMENTOS ORDER BY CODIGO",
+       "1|2|1|41|12|2013|40|0|0|12345678901|01|3101 2|1|2|31|11|2013|60|0|5|12345678901|01|3101 "
+       "3|3|2|31|11|2013|10|50|0|12345678901|01|3101",
+       "PAGAMENTO",
+       "1|2|1|41|12|2013|40|0|0|12345678901|01|3101 2|1|2|31|11|2013|60|0|5|12345678901|01|3101 "
+       "3|3|2|31|11|2013|10|50|0|12345678901|01|3101 101|5|2|32|13|2013|50|0|0|12345678901|02|3101",
+       "",
+       ""},
+      // A reversal of an ordinary payment, and the annulment of a commitment
+      // whose first split was paid.
+      {"PaymentReversals",
+       {"15"},
+       [] {
+         std::vector<std::string> f = kPayments();
+         f.insert(f.end(), {
+             "INSERT INTO PR_PAGAMENTOS (IDPESSOA, ANO, MES, CODIGO, IDRATEIO, FICHADESCO) VALUES (3101, 2013, '01', 2, 1, 0)",
+             "INSERT INTO PR_PAGAMENTOS (IDPESSOA, ANO, MES, CODIGO, IDRATEIO, FICHADESCO) VALUES (3101, 2013, '01', 1, 2, 0)",
+             "INSERT INTO PR_PAGAMENTOS (IDPESSOA, ANO, MES, CODIGO, IDRATEIO, FICHADESCO) VALUES (3101, 2013, '02', 4, 5, 0)",
+             "INSERT INTO DESSUB (PKEMP, NUMSUB, NUMLIQ, NUMSUBA) VALUES (801, 3, 1, 1)",
+             "INSERT INTO DESPES (PKEMP, FICHA, NEMPG, TPEM, PKEMPA) VALUES (803, 10, 3, 'DA', 802)",
+             "INSERT INTO RATEIO_PAGAMENTO (NEMPG, ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) VALUES (2, 11, '200', 801, 3, -60, '2013-01-25', '0001')",
+             "INSERT INTO RATEIO_PAGAMENTO (NEMPG, ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) VALUES (3, 12, '100', 803, 1, -40, '2013-01-10', '0009')",
+             "INSERT INTO RATEIO_PAGAMENTO (NEMPG, ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) VALUES (3, 13, '100', 803, 1, -5, '2013-02-10', '0010')",
+         });
+         return f;
+       }(),
+       "SELECT CODIGO, IDRATEIO, CODPAG, IDRATEIO_PAG, NUMSUBA, TIPOOPER, VALOR, MES FROM PR_PAGAMENTOS_EST ORDER BY CODIGO",
+       "1|12|1|2|0|1|40|01 2|11|2|1|1|2|60|01",
+       "ESTORNOPAGAMENTO",
+       "1|12|1|2|0|1|40|01 2|11|2|1|1|2|60|01 101|13|1|2|0|1|5|02",
+       "",
+       ""},
+      // Fuel per vehicle asset and fuel, only requisitions given out and not
+      // cancelled, only fuel products.
+      {"FuelConsumption",
+       {"27"},
+       {"INSERT INTO PT_CADPAT (CODIGO_PAT) VALUES (30)", "INSERT INTO PT_CADPAT (CODIGO_PAT) VALUES (31)",
+        "INSERT INTO VEICULO (PLACA, CODIGO_BEM_PAR) VALUES ('AAA', 30)",
+        "INSERT INTO VEICULO (PLACA, CODIGO_BEM_PAR) VALUES ('BBB', 31)",
+        "INSERT INTO CADEST (CADPRO, TIPOPRO, TIPOCOMB) VALUES ('G1', 'C', 'G')",
+        "INSERT INTO CADEST (CADPRO, TIPOPRO, TIPOCOMB) VALUES ('D1', 'C', 'D')",
+        "INSERT INTO CADEST (CADPRO, TIPOPRO, TIPOCOMB) VALUES ('X1', 'C', 'E')",
+        "INSERT INTO CADEST (CADPRO, TIPOPRO, TIPOCOMB) VALUES ('P1', 'M', 'G')",
+        "INSERT INTO REQUI (REQUI, SAID, COMP, DTPAG) VALUES (1, 'S', NULL, '2013-01-10')",
+        "INSERT INTO REQUI (REQUI, SAID, COMP, DTPAG) VALUES (2, 'S', 'T', '2013-01-10')",
+        "INSERT INTO REQUI (REQUI, SAID, COMP, DTPAG) VALUES (3, 'N', NULL, '2013-01-10')",
+        "INSERT INTO REQUI (REQUI, SAID, COMP, DTPAG) VALUES (4, 'S', 'P', '2013-02-05')",
+        "INSERT INTO ICADREQ (PLACA, REQUI, CADPRO, QUAN2) VALUES ('AAA', 1, 'G1', 10.5)",
+        "INSERT INTO ICADREQ (PLACA, REQUI, CADPRO, QUAN2) VALUES ('AAA', 1, 'G1', 4.5)",
+        "INSERT INTO ICADREQ (PLACA, REQUI, CADPRO, QUAN2) VALUES ('AAA', 1, 'D1', 3)",
+        "INSERT INTO ICADREQ (PLACA, REQUI, CADPRO, QUAN2) VALUES ('BBB', 1, 'G1', 2)",
+        "INSERT INTO ICADREQ (PLACA, REQUI, CADPRO, QUAN2) VALUES ('AAA', 2, 'G1', 100)",
+        "INSERT INTO ICADREQ (PLACA, REQUI, CADPRO, QUAN2) VALUES ('AAA', 3, 'G1', 100)",
+        "INSERT INTO ICADREQ (PLACA, REQUI, CADPRO, QUAN2) VALUES ('AAA', 1, 'X1', 100)",
+        "INSERT INTO ICADREQ (PLACA, REQUI, CADPRO, QUAN2) VALUES ('AAA', 1, 'P1', 100)",
+        "INSERT INTO ICADREQ (PLACA, REQUI, CADPRO, QUAN2) VALUES ('BBB', 4, 'D1', 7)"},
+       "SELECT CODIGO, IDPESSOA, CDBEM, CATEGDESP, OBJETODESP, MES, ANO, QTDE FROM PR_CONSUMOCOMBUSTIVEL ORDER BY CODIGO",
+       "1|3101|30|1|1|01|2013|15 2|3101|30|1|3|01|2013|3 3|3101|31|1|1|01|2013|2",
+       "",
+       "1|3101|30|1|1|01|2013|15 2|3101|30|1|3|01|2013|3 3|3101|31|1|1|01|2013|2 "
+       "4|3101|31|1|3|02|2013|7",
+       "",
+       ""},
+      // Budget revenue receipts and deductions; reversals of numbered receipts.
+      {"TaxCollection",
+       {"28", "29"},
+       {"INSERT INTO RECTAB (CODRE, CODRE_ORIGEM, TIPO) VALUES ('11120200', '1112', 'A')",
+        "INSERT INTO RECTAB (CODRE, TIPO) VALUES ('1112', 'S')",
+        "INSERT INTO RECTAB (CODRE, CODRE_ORIGEM, TIPO) VALUES ('19130000', '1913', 'A')",
+        "INSERT INTO RECDIS (FICHA, EMPRESA, EXTRA, CODRE) VALUES (60, 1, 'N', '11120200')",
+        "INSERT INTO RECDIS (FICHA, EMPRESA, EXTRA, CODRE) VALUES (61, 1, 'N', '95000000')",
+        "INSERT INTO RECDIS (FICHA, EMPRESA, EXTRA, CODRE) VALUES (62, 1, 'S', '21880000')",
+        "INSERT INTO RECDIS (FICHA, EMPRESA, EXTRA, CODRE) VALUES (63, 2, 'N', '11120200')",
+        "INSERT INTO RECDIS (FICHA, EMPRESA, EXTRA, CODRE) VALUES (64, 1, 'N', '19130000')",
+        "INSERT INTO RECDIS (FICHA, EMPRESA, EXTRA, CODRE) VALUES (65, 1, 'S', '91120200')",
+        "INSERT INTO RECEIT (NLANC, FICHA, VAREC, DTLAN, CODIF) VALUES (1, 60, 100, '2013-01-20', 1)",
+        "INSERT INTO RECEIT (NLANC, FICHA, VAREC, DTLAN) VALUES (2, 64, 50, '2013-01-10')",
+        "INSERT INTO RECEIT (NLANC, FICHA, VAREC, DTLAN) VALUES (3, 61, 50, '2013-01-10')",
+        "INSERT INTO RECEIT (NLANC, FICHA, VAREC, DTLAN) VALUES (4, 62, 50, '2013-01-10')",
+        "INSERT INTO RECEIT (NLANC, FICHA, VAREC, DTLAN) VALUES (5, 63, 50, '2013-01-10')",
+        "INSERT INTO RECEIT (NLANC, FICHA, FICHADEDUZ, VAREC, DTLAN) VALUES (6, 65, 60, 10, '2013-01-15')",
+        "INSERT INTO RECEIT (NLANC, FICHA, VAREC, DTLAN) VALUES (7, 60, 30, '2013-02-02')",
+        "INSERT INTO RECEIT (NLANC, FICHA, VAREC, DTLAN, NLANC_ANULA, HISTO) "
+        "VALUES (8, 60, -20, '2013-01-25', 1, 'ESTORNO D''AGUA')",
+        "INSERT INTO RECEIT (NLANC, FICHA, VAREC, DTLAN, NLANC_ANULA, HISTO) VALUES (9, 60, -5, '2013-02-03', 7, 'FEV')"},
+       "SELECT 'A', CODIGO, RECEIT, RECEITA, TIPOORIG, TIPODOC, DOC, VALOR, MES FROM PR_DIARIOARRECADACAO "
+       "UNION ALL SELECT 'E', CODIGO, RECEIT, RECEIT_ORIG, CODORIG, MOTIVO, '', VALOR, MES FROM PR_ESTORNODIARIOARRECADACAO "
+       "ORDER BY 1, 2",
+       "A|1|2|1913|2|3|76123456000100|50|01 A|2|6|91120200|1|3|76123456000100|-10|01 "
+       "A|3|1|11120200|1|2|12345678000190|100|01 E|1|8|1|3|ESTORNO D'AGUA||20|01",
+       "ESTORNODIARIOARRECADACAO",
+       "A|1|2|1913|2|3|76123456000100|50|01 A|2|6|91120200|1|3|76123456000100|-10|01 "
+       "A|3|1|11120200|1|2|12345678000190|100|01 A|4|7|11120200|1|3|76123456000100|30|02 "
+       "E|1|8|1|3|ESTORNO D'AGUA||20|01 E|101|9|7|4|FEV||5|02",
+       "",
+       ""},
+  };
+  return cases;
+}
+
+class SequenceKinds : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(SequenceKinds, TwoMonths) {
+  const KindCase& c = GetParam();
+  testing::Installation inst;
+  for (const std::string& s : kBase) inst.db().execute(s);
+  for (const std::string& s : c.fixture) inst.db().execute(s);
+  RecordingUserInterface ui;
+  NoWait wait;
+  auto run = [&](int month) {
+    ui.shown.clear();
+    SequenceRun r(inst.dm(), ui, wait);
+    return r.execute({"1", month, c.kinds});
+  };
+  const Message success{"OK", "Atualização de Códigos Realizada com Sucesso", Icon::Information};
+
+  ASSERT_EQ(run(1), SequenceResult::Success) << (ui.shown.empty() ? "" : ui.shown.back().text);
+  EXPECT_EQ(render(inst.db(), c.numbers), c.january);
+  if (!c.registerKind.empty()) SEQ_GERENCIA(inst.db(), "3101", "2013", 100, "01", c.registerKind);
+  ASSERT_EQ(run(2), SequenceResult::Success) << (ui.shown.empty() ? "" : ui.shown.back().text);
+  EXPECT_EQ(render(inst.db(), c.numbers), c.february);
+  EXPECT_EQ(ui.shown, std::vector<Message>{success});
+
+  if (c.unnumber.empty()) return;
+  inst.db().execute(c.unnumber);
+  EXPECT_EQ(run(2), SequenceResult::Stopped);
+  EXPECT_EQ(ui.shown, (std::vector<Message>{{"Aviso", c.warning, Icon::Warning}}));
+}
+
+// Payments wait for the month's bank movements and settlement numbers, their
+// reversals for the month's payments: the kind is skipped, the run goes on
+// and ends with the error message. Renumbering February removes March.
+TEST(SequenceKindsPayments, PreconditionsAndRenumbering) {
+  testing::Installation inst;
+  for (const std::string& s : kBase) inst.db().execute(s);
+  for (const std::string& s : kPayments()) inst.db().execute(s);
+  RecordingUserInterface ui;
+  NoWait wait;
+  auto run = [&](int month, std::vector<std::string> kinds) {
+    ui.shown.clear();
+    SequenceRun r(inst.dm(), ui, wait);
+    return r.execute({"1", month, std::move(kinds)});
+  };
+  const Message runError{"OK", "Ocorreu erro na atualização de sequencias", Icon::Error};
+  auto warning = [](const char* text) { return Message{"Aviso", text, Icon::Warning}; };
+  auto rows = [&](const char* mes) {
+    return inst.db().scalar("SELECT COUNT(*) FROM PR_PAGAMENTOS WHERE MES = ?", {db::Value(mes)}).asInt();
+  };
+
+  inst.db().execute("INSERT INTO RATEIO_PAGAMENTO (NEMPG, ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) "
+                    "VALUES (2, 20, '200', 801, 3, 9, '2013-03-04', '0020')");
+  inst.db().execute("INSERT INTO DESSUB (PKEMP, NUMSUB, NUMLIQ) VALUES (801, 3, 3)");
+  inst.db().execute("INSERT INTO VIEWLIQ (PKEMP, NUMSUB, DATAE, VADEM) VALUES (801, 3, '2013-03-02', 9)");
+  EXPECT_EQ(run(3, {"14", "15"}), SequenceResult::WithErrors);
+  EXPECT_EQ(ui.shown,
+            (std::vector<Message>{
+                warning("Execute a atualização de sequência de Movimento Diário de Conta Bancária para o mês."),
+                warning("Execute a atualização de sequência de Pagamentos para o mês."), runError}));
+  inst.db().execute("INSERT INTO PR_MOVIMENTODIARIOBANCO (IDPESSOA, ANO, MES, CODIGO, PKEMP, NUMSUB, DESCONTO, "
+                    "TIPOOPER) VALUES (3101, 2013, '03', 33, 801, 3, 'N', '3')");
+  EXPECT_EQ(run(3, {"14"}), SequenceResult::WithErrors);
+  EXPECT_EQ(ui.shown, (std::vector<Message>{warning("Execute a atualização de sequência de Liquidação para o mês."),
+                                            runError}));
+  EXPECT_EQ(rows("03"), 0);
+
+  ASSERT_EQ(run(1, {"4", "14"}), SequenceResult::Success);
+  ASSERT_EQ(run(2, {"4", "14"}), SequenceResult::Success);
+  ASSERT_EQ(run(3, {"4", "14"}), SequenceResult::Success);
+  EXPECT_EQ(rows("02"), 1);
+  EXPECT_EQ(rows("03"), 1);
+  EXPECT_EQ(inst.db().scalar("SELECT CODIGO FROM PR_PAGAMENTOS WHERE MES = '03'").asInt(), 5);
+  ASSERT_EQ(run(2, {"14"}), SequenceResult::Success);
+  EXPECT_EQ(rows("02"), 1);
+  EXPECT_EQ(rows("03"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SequenceKinds, ::testing::ValuesIn(kindCases()),
+                         [](const ::testing::TestParamInfo<KindCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace quirana::sequencing
