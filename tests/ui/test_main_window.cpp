@@ -3,14 +3,17 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTimer>
 #include <QtTest>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
 
 #include "app/ui/main_window.hpp"
+#include "generator/ui/gera_arquivos.hpp"
 #include "support/installation.hpp"
 #include "validation/ui/log_report.hpp"
 
@@ -211,6 +214,36 @@ class TestMainWindow : public QObject {
     auto answering = answerBoxes(seen, "Sim");
     exit->click();
     QVERIFY(!s.window->isVisible());
+  }
+
+  void aRunDisablesTheCommandBarAndClosingWaitsForIt() {
+    testing::Installation inst(true);
+    Seen seen;
+    auto answering = answerBoxes(seen);
+    Shown s;
+    s.open(inst.dm());
+    s.window->command("SmGeraArquivos")->click();
+    auto* generator = qobject_cast<TFrmGeraArquivos*>(s.window->activeChild());
+    QVERIFY(generator);
+    QSignalSpy ready(generator, &TFrmGeraArquivos::ready);
+    QVERIFY(ready.count() || ready.wait(20000));
+    auto* observer = generator->findChild<QueuedRunObserver*>();
+    QSemaphore release;
+    std::atomic<bool> held{false};
+    connect(
+        observer, &QueuedRunObserver::rowProgress, observer,
+        [&](int) {
+          if (held.exchange(true)) return;
+          release.acquire();
+        },
+        Qt::DirectConnection);
+    generator->BtnGerar->click();
+    QTRY_VERIFY_WITH_TIMEOUT(held.load(), 30000);
+    QVERIFY(!s.window->findChild<QWidget*>("BarraComandos")->isEnabled());
+    QVERIFY(!s.window->findChild<QToolButton*>("SbSair")->isEnabled());
+    QVERIFY(!s.window->close());  // the run is cancelled first
+    release.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!s.window->isVisible(), 60000);
   }
 
   void missingLogIsReportedAndAnExistingOneIsPreviewed() {
