@@ -127,7 +127,7 @@ class TestMainWindow : public QObject {
       QVERIFY2(!w.command(name)->isHidden(), name);
     QVERIFY(w.command("SmFolhaEmpenho")->isHidden());
 
-    QCOMPARE(w.findChild<QLabel*>("Exercicio")->text(), QString("EXERC: 2013"));
+    QCOMPARE(w.findChild<QLabel*>("Exercicio")->text(), QString("EXERC:2013"));
     QCOMPARE(w.findChild<QLabel*>("Cliente")->text(), QString("MUNICÍPIO DE VILA QUIRANA"));
     QVERIFY(w.findChild<QLabel*>("Versao")->text().startsWith("VRS: "));
     QCOMPARE(w.findChild<QLabel*>("Layout")->text(), QString("   Layout Versão 2013"));
@@ -158,7 +158,7 @@ class TestMainWindow : public QObject {
     QVERIFY(!s.window->groupVisible("Módulo Folha"));
     for (const char* name : {"SmAcao2012", "SmIndicadorExercicioAnterior", "SmLicitacaoSitua", "SmLiqRP"})
       QVERIFY2(s.window->command(name)->isHidden(), name);
-    QCOMPARE(s.window->findChild<QLabel*>("Exercicio")->text(), QString("EXERC: 2015"));
+    QCOMPARE(s.window->findChild<QLabel*>("Exercicio")->text(), QString("EXERC:2015"));
     shot(s.window.get(), "main-2015-1920x1080.png");
     s.window->resize(1280, 800);
     QCoreApplication::processEvents();

@@ -386,11 +386,7 @@ void TFrmPrincipalRORUV::buildCommandBar() {
     if (spec.action == Action::AtualizaViewliq)
       connect(b, &QToolButton::clicked, this, &TFrmPrincipalRORUV::openAtualizaViewliq);
     if (spec.action == Action::Trava)
-      connect(b, &QToolButton::clicked, this, [this] {
-        if (!dm_) return;
-        TFrmTrava trava(*dm_, this);
-        trava.exec();
-      });
+      connect(b, &QToolButton::clicked, this, &TFrmPrincipalRORUV::openTrava);
     if (spec.action == Action::LogMenu)
       connect(b, &QToolButton::clicked, this, [this, b] {
         PopLog->popup(b->mapToGlobal(QPoint(b->x() + 100, b->height())));
@@ -415,6 +411,17 @@ void TFrmPrincipalRORUV::buildCommandBar() {
     connect(b, &QToolButton::clicked, this, [this] { ui_.show({"Atenção", "Em Desenvolvimento!", Icon::Information}); });
     pcaLayout->addWidget(b);
   }
+  auto* entidadesPca = new QToolButton;
+  entidadesPca->setObjectName(QStringLiteral("SbEntidadesPCA"));
+  entidadesPca->setText(QStringLiteral("Entidades"));
+  entidadesPca->setToolTip(QString::fromUtf8(kNotYet));
+  entidadesPca->setEnabled(false);
+  pcaLayout->addWidget(entidadesPca);
+  auto* travaPca = new QToolButton;
+  travaPca->setObjectName(QStringLiteral("SbTravaPCA"));
+  travaPca->setText(QStringLiteral("Trava   Sistema"));
+  connect(travaPca, &QToolButton::clicked, this, &TFrmPrincipalRORUV::openTrava);
+  pcaLayout->addWidget(travaPca);
   pcaLayout->addStretch(1);
 
   commandPages_->addWidget(simAm);
@@ -487,7 +494,7 @@ void TFrmPrincipalRORUV::firstShow() {
   if (dm_) {
     try {
       const InstallationRecord record = openInstallationRecord(*dm_);
-      year_->setText(QStringLiteral("EXERC: ") + QString::fromStdString(record.MEXER));
+      year_->setText(QStringLiteral("EXERC:") + QString::fromStdString(record.MEXER));
       client_->setText(QString::fromStdString(record.CLNT1));
       const StartChecks checks = runStartChecks(*dm_, record.MEXER, ui_, wait_);
       for (const char* name : kYear2013Commands) command(QString::fromUtf8(name))->setVisible(checks.commands.year2013);
@@ -565,6 +572,12 @@ void TFrmPrincipalRORUV::openGeraArquivos() {
     if (!running && closeAfterRun_) QTimer::singleShot(0, this, &QWidget::close);
   });
   openChild(window);
+}
+
+void TFrmPrincipalRORUV::openTrava() {
+  if (!dm_) return;
+  TFrmTrava trava(*dm_, this);
+  trava.exec();
 }
 
 void TFrmPrincipalRORUV::openAtualizaViewliq() {
