@@ -1,6 +1,7 @@
 #include "common/text.hpp"
 
 #include <array>
+#include <charconv>
 
 namespace quirana {
 namespace {
@@ -175,6 +176,20 @@ std::string_view trimRightBlanks(std::string_view t) {
 }
 
 std::string_view trimBlanks(std::string_view t) { return trimRightBlanks(trimLeftBlanks(t)); }
+
+bool allDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+bool isBlank(std::string_view text) { return trimBlanks(text).empty(); }
+
+std::optional<long> parseInteger(std::string_view text) {
+  const std::string_view t = trimBlanks(text);
+  long value = 0;
+  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+  if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
+  return value;
+}
 
 size_t charLength(std::string_view text) {
   size_t n = 0;

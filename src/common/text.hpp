@@ -2,6 +2,7 @@
 // boundaries, UTF-8 everywhere in memory.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,14 @@ bool iequals(std::string_view a, std::string_view b);
 std::string_view trimBlanks(std::string_view text);
 std::string_view trimLeftBlanks(std::string_view text);
 std::string_view trimRightBlanks(std::string_view text);
+
+// Only the digits 0 to 9, and at least one.
+bool allDigits(std::string_view text);
+// Nothing but blanks.
+bool isBlank(std::string_view text);
+// The text, blanks around it removed, read as a whole integer; nullopt for
+// anything else, so that a rule wanting a code reports it instead of failing.
+std::optional<long> parseInteger(std::string_view text);
 
 // Length of the text in characters (code points), not bytes.
 size_t charLength(std::string_view text);

@@ -11,13 +11,6 @@
 namespace quirana::generator {
 namespace {
 
-bool allDigits(std::string_view s) {
-  if (s.empty()) return false;
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
 // Run-state values go into the writers' SQL text as the court's queries are
 // written; each is checked here so that none can change what a query does.
 void requireDigits(const std::string& value, const char* what) {

@@ -46,13 +46,6 @@ void seqGerencia(Session& s, const std::string& IDPESSOA, const std::string& ANO
 
 }  // namespace
 
-bool allDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
 int64_t RETORNA_SEQ(db::Connection& db, const std::string& IDPESSOA, const std::string& ANO, const std::string& MES,
                     const std::string& TABELA) {
   return retornaSeq(db, IDPESSOA, ANO, MES, TABELA);

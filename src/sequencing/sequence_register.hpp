@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/firebird.hpp"
+#include "common/text.hpp"
 
 namespace quirana::sequencing {
 
@@ -23,7 +24,5 @@ void SEQ_GERENCIA(db::Connection& db, const std::string& IDPESSOA, const std::st
 void SEQ_GERENCIA(db::Transaction& tx, const std::string& IDPESSOA, const std::string& ANO, int64_t ULTSEQ,
                   const std::string& MES, const std::string& TABELA);
 
-// True when the text is one or more ASCII digits.
-bool allDigits(std::string_view text);
 
 }  // namespace quirana::sequencing

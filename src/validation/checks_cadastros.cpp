@@ -11,17 +11,6 @@
 namespace quirana::TMSG {
 namespace {
 
-bool blank(std::string_view text) { return trimBlanks(text).empty(); }
-
-// A text read as an integer; anything else is no integer.
-std::optional<long> integer(std::string_view text) {
-  const std::string_view t = trimBlanks(text);
-  long value = 0;
-  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-  if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
-  return value;
-}
-
 int line(const db::Dataset& cds) { return static_cast<int>(cds.recNo()); }
 
 }  // namespace
@@ -38,19 +27,19 @@ bool PessoaAM_MSG(const db::Dataset& cds) {
     logged = true;
   };
 
-  if (blank(DOC)) log("CPF/CNPJ não informado.", "MÓDULO RORUV - CADASTRO PESSOAAM\r (NOME: " + NOME + ")");
+  if (isBlank(DOC)) log("CPF/CNPJ não informado.", "MÓDULO RORUV - CADASTRO PESSOAAM\r (NOME: " + NOME + ")");
   if (DOC.empty()) return logged;
   const std::string_view tipo = trimBlanks(TIPODOC);
   if (tipo == "2" && (charLength(DOC) != 11 || !cpf(DOC)))
     log("CPF Inválido.", "MÓDULO RORUV - CADASTRO PESSOAAM\r (CPF Nº: " + DOC + " NOME: " + NOME + ")");
   if (tipo == "3" && (charLength(DOC) != 14 || !cgc(DOC)))
     log("CNPJ Inválido.", "MÓDULO RORUV - CADASTRO PESSOAAM\r (CNPJ Nº: " + DOC + " NOME: " + NOME + ")");
-  if (blank(NOME)) log("Nome não informado.", "MÓDULO RORUV - CADASTRO PESSOAAM\r (CPF/CNPJ Nº: " + DOC + ")");
-  if (blank(cds.str("ENDERECO"))) log("Endereço não informado.", where);
-  if (blank(cds.str("CEP"))) log("CEP não informado.", where);
-  if (blank(cds.str("UF"))) log("UF não informado.", where);
+  if (isBlank(NOME)) log("Nome não informado.", "MÓDULO RORUV - CADASTRO PESSOAAM\r (CPF/CNPJ Nº: " + DOC + ")");
+  if (isBlank(cds.str("ENDERECO"))) log("Endereço não informado.", where);
+  if (isBlank(cds.str("CEP"))) log("CEP não informado.", where);
+  if (isBlank(cds.str("UF"))) log("UF não informado.", where);
   if (charLength(cds.str("IBGE")) < 7) log("IBGE não informado corretamente.", where);
-  if (blank(TIPODOC)) log("Tipo de Documento não informado.", where);
+  if (isBlank(TIPODOC)) log("Tipo de Documento não informado.", where);
   return logged;
 }
 
@@ -60,11 +49,11 @@ bool LeiAto_MSG(const db::Dataset& cds, std::string_view tipo, int MEXER) {
   const std::string LEI = cds.str("LEI");
   const std::string ESCOPO = cds.str("ESCOPO");
   const db::Value& DTLEI = cds.field("DTLEI");
-  const std::optional<long> ANO_APLIC = integer(cds.str("ANO_APLIC"));
+  const std::optional<long> ANO_APLIC = parseInteger(cds.str("ANO_APLIC"));
   const long firstPlanYear = MEXER - 3;
 
   std::string_view prefix;
-  const std::optional<long> scope = integer(ESCOPO);
+  const std::optional<long> scope = parseInteger(ESCOPO);
   if (ESCOPO == "11" || ESCOPO == "12" || ESCOPO == "13" || ESCOPO == "14" || ESCOPO == "15")
     prefix = " MÓDULO COMPRAS - CADASTRO DE COMISSÃO ";
   else if (ESCOPO == "62")
@@ -94,7 +83,7 @@ bool LeiAto_MSG(const db::Dataset& cds, std::string_view tipo, int MEXER) {
   if ((ESCOPO == "4" || ESCOPO == "5") && ANO_APLIC != firstPlanYear)
     log("ERRO 694/695: Ano inicial de aplicação diferente do primeiro ano do plano para o respectivo quadriênio ",
         " MÓDULOS RORUV/PPA - CADASTRO DE LEIS DIVERSAS" + key);
-  if (!blank(ESCOPO) && (scope == 1 || scope == 2 || scope == 4 || scope == 5) && tipo != "1")
+  if (!isBlank(ESCOPO) && (scope == 1 || scope == 2 || scope == 4 || scope == 5) && tipo != "1")
     log("ERRO 1487: O escopo da lei é 1,2,4 ou 5, portanto, aplica-se somente a prefeitura ", resolver);
   return logged;
 }
@@ -110,11 +99,11 @@ bool ResponsavelModulo_MSG(const db::Dataset& cds) {
   constexpr std::string_view A = "ResponsavelModulo";
   const std::string where = "MÓDULO TCE-PR - CADASTRO DE ENTIDADES \r (ENTIDADE Nº " + cds.str("EMPRESA") + ")";
   bool logged = false;
-  if (blank(cds.str("DTINI"))) {
+  if (isBlank(cds.str("DTINI"))) {
     Log(A, "Data de início de mandato do Contador não informada.", where, line(cds));
     logged = true;
   }
-  if (blank(cds.str("CPF"))) {
+  if (isBlank(cds.str("CPF"))) {
     Log(A, "CPF do Contador não informado.", where, line(cds));
     logged = true;
   }

@@ -14,17 +14,8 @@
 namespace quirana::TMSG {
 namespace {
 
-// A text read as an integer; anything else is no integer.
-std::optional<long> integer(std::string_view text) {
-  const std::string_view t = trimBlanks(text);
-  long value = 0;
-  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-  if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
-  return value;
-}
-
 bool between(std::string_view text, long low, long high) {
-  const std::optional<long> v = integer(text);
+  const std::optional<long> v = parseInteger(text);
   return v && *v >= low && *v <= high;
 }
 
@@ -45,7 +36,7 @@ bool creditTypes(const db::Dataset& cds, const CreditTypeMessages& m) {
     Log(m.Arquivo, descricao, resolver, line(cds));
     logged = true;
   };
-  const std::optional<long> resource = integer(TIPORECURSO);
+  const std::optional<long> resource = parseInteger(TIPORECURSO);
   if (!resource || !(between(TIPORECURSO, 1, 5) || *resource == 9)) log(m.resource);
   if (between(TIPOCREDITO, 3, 5) && TIPORECURSO != "1") log(m.creditNeedsResource1);
   if (!between(TIPOCREDITO, 1, 6)) log(m.credit);
@@ -115,7 +106,7 @@ bool ExclusaoCreditoAdicional_MSG(const db::Dataset& cds, const db::Dataset& Cds
         "MÓDULO CONTAS - CADASTRO DE SUPLEMENTAÇÃO \r (DECRETO Nº " + DECRETO + " CONTÉM O TIPO INVÁLIDO " + TIPOEXCLU +
             ")");
 
-  const std::optional<long> decree = integer(DECRETO);
+  const std::optional<long> decree = parseInteger(DECRETO);
   const long act = CdsLeiAto.find({"ESCOPO_COD", "TB", "EXCLUIDO_SIMAM"},
                                   {decree ? std::to_string(*decree) : std::string(), "CADDECRETO", "N"});
   if (act < 0) return logged;
@@ -137,9 +128,9 @@ bool ExclusaoCreditoAdicional_MSG(const db::Dataset& cds, const db::Dataset& Cds
 
 bool AlteracaoOrcamentaria_MSG(db::Connection& db, std::string_view IDPESSOA, std::string_view M, std::string_view A,
                                WaitIndicator* wait) {
-  const std::optional<long> entity = integer(IDPESSOA);
-  const std::optional<long> month = integer(peganumero(std::string(M)));
-  const std::optional<long> year = integer(A);
+  const std::optional<long> entity = parseInteger(IDPESSOA);
+  const std::optional<long> month = parseInteger(peganumero(std::string(M)));
+  const std::optional<long> year = parseInteger(A);
   if (!entity || !month || !year)
     throw std::invalid_argument("AlteracaoOrcamentaria_MSG: entidade, mês ou ano inválido");
   struct Comparison {

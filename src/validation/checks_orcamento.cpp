@@ -17,25 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool blank(std::string_view text) { return trimBlanks(text).empty(); }
-
-// A text read as an integer; anything else is no integer, so a rule that
-// wants a code from a set reports it instead of failing.
-std::optional<long> integer(std::string_view text) {
-  const std::string_view t = trimBlanks(text);
-  long value = 0;
-  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-  if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
-  return value;
-}
-
-bool allDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (const char c : text)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
 int line(const db::Dataset& cds) { return static_cast<int>(cds.recNo()); }
 
 // A money field; null reads as zero.
@@ -168,7 +149,7 @@ int monthOf(const std::string& M) {
 bool RiscosFiscaisLDO_MSG(const db::Dataset& cds) {
   Findings log("RiscosFiscaisLDO", line(cds));
   const std::string DESC2 = cds.str("DESC2");
-  const std::optional<long> TIPO = integer(cds.str("TIPO"));
+  const std::optional<long> TIPO = parseInteger(cds.str("TIPO"));
   if (!TIPO || !((*TIPO >= 1 && *TIPO <= 9) || *TIPO == 99))
     log("ERRO 141: O Tipo de Risco Fiscal não foi informado ou não existe na tabela padrão do TCE RiscoFiscal. ",
         "MÓDULO PPA - CADASTRO DE ANEXOS (PREVIDÊNCIA " + DESC2 + ")");
@@ -220,7 +201,7 @@ bool ConsolidacaoLOA_MSG(const db::Dataset& cds) {
 
 bool PrevisaoAtualizadaReceita_MSG(const db::Dataset& cds) {
   const std::string TIPO_TCE = cds.str("TIPO_TCE");
-  const std::optional<long> tipo = integer(TIPO_TCE);
+  const std::optional<long> tipo = parseInteger(TIPO_TCE);
   if (tipo && *tipo >= 1 && *tipo <= 4) return false;
   Log("PrevisaoAtualizadaReceita",
       "Erro 197: O código do Tipo de Atualização deve ser 1,2,3 ou 4 da tabela padrão do TCE "
@@ -232,7 +213,7 @@ bool PrevisaoAtualizadaReceita_MSG(const db::Dataset& cds) {
 }
 
 bool ProgramacaoFinanceira_MSG(const db::Dataset& cds) {
-  if (!blank(cds.str("FONTE"))) return false;
+  if (!isBlank(cds.str("FONTE"))) return false;
   Log("ProgramacaoFinanceira", "CAMPO FONTE DE RECURSO DO TCE NÃO RELACIONADO AO CÓDIGO DE APLICAÇÃO DO QORN.",
       "MÓDULO TCE-PR - RELACIONAMENTO DE CÓDIGO DE APLICAÇÃO COM A FONTE PADRÃO DO TCE.", line(cds));
   return true;
@@ -260,7 +241,7 @@ bool RenunciaReceitaLDO_MSG(const fs::path& dataFolder) {
   bool logged = false;
   for (const WaiverType& type : kTypes) {
     bool found = false;
-    for (size_t r = 0; r < rows->size() && !found; ++r) found = integer(rows->at(r, "COD").asString()) == type.code;
+    for (size_t r = 0; r < rows->size() && !found; ++r) found = parseInteger(rows->at(r, "COD").asString()) == type.code;
     if (found) continue;
     Log(A,
         std::string(type.rule) + "Não foi informado as Renúncias de Receitas da LDO \rTipo = " +

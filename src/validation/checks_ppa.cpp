@@ -16,8 +16,6 @@ bool inTable(std::string_view value, const Table& table) {
   return std::find(table.begin(), table.end(), value) != table.end();
 }
 
-bool blank(std::string_view text) { return trimBlanks(text).empty(); }
-
 // A code read as an integer; a value that is no integer is in no set.
 bool intIn(std::string_view text, std::initializer_list<int> codes) {
   const std::string_view s = trimBlanks(text);
@@ -101,7 +99,7 @@ bool MovimentoAcaoAno_MSG(const db::Dataset& cds) {
         linha(cds));
     found = true;
   }
-  if (cds.str("IDTipoMovimento") != "1" && blank(cds.str("JUSTIFICA"))) {
+  if (cds.str("IDTipoMovimento") != "1" && isBlank(cds.str("JUSTIFICA"))) {
     Log("MovimentoAcaoAno", "ERRO 71: Não foi informado a justificativa na lei do programa. ",
         "CADASTRO DE LEI DO PPA/LDO " + key + ")", linha(cds));
     found = true;
@@ -145,7 +143,7 @@ bool MovimentoIndicador_INCONS(db::Connection& db, const std::string& IDPESSOA, 
           publicoResolver, linha(q));
       found = true;
     }
-    if (q.str("IDTipoMovimento") != "1" && blank(q.str("JUSTIFICA"))) {
+    if (q.str("IDTipoMovimento") != "1" && isBlank(q.str("JUSTIFICA"))) {
       Log("MovimentoIndicador", "ERRO 19: Não foi informado a justificativa na lei ligada ao indicador e programa. ",
           "MÓDULO PPA - CADASTRO DE LEI DO PPA/LDO (CÓDIGO LEI Nº " + lei + ", PROGRAMA Nº " + programa + ")",
           linha(q));
@@ -174,7 +172,7 @@ bool MovimentoPrograma_MSG(db::Connection& db, const std::string& IDPESSOA, cons
   bool found = false;
   for (q.first(); !q.eof(); q.next()) {
     const std::string key = "(CÓDIGO LEI Nº " + q.str("CODLEI") + ", PROGRAMA Nº " + q.str("PROGRAMA") + ")";
-    if (q.str("IDTipoMovimento") != "1" && blank(q.str("JUSTIFICA"))) {
+    if (q.str("IDTipoMovimento") != "1" && isBlank(q.str("JUSTIFICA"))) {
       Log("MovimentoPrograma", "ERRO 5: Não foi informado a justificativa na lei do programa. ",
           "CADASTRO DE LEI DO PPA/LDO " + key, linha(q));
       found = true;
@@ -236,7 +234,7 @@ bool MovimentoAcao_MSG(db::Connection& db, const std::string& IDPESSOA, const st
           linha(q));
       found = true;
     }
-    if (q.str("IDTIPOMOVIMENTO") != "1" && blank(q.str("JUSTIFICA"))) {
+    if (q.str("IDTIPOMOVIMENTO") != "1" && isBlank(q.str("JUSTIFICA"))) {
       Log("MovimentoAcao", "ERRO 41: Não foi informado a justificativa na lei do programa. ",
           "CADASTRO DE LEI DO PPA/LDO (CÓDIGO LEI Nº " + q.str("CODLEI") + ", PROGRAMA Nº " + programa + ", AÇÃO Nº " +
               acao + ")",
