@@ -1,6 +1,7 @@
 #include "generator/ui/gera_arquivos.hpp"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -250,10 +251,12 @@ TFrmGeraArquivos::TFrmGeraArquivos(TDM& dm, QWidget* parent)
 }
 
 TFrmGeraArquivos::~TFrmGeraArquivos() {
-  // Only reached with a run still going when the program is torn down.
+  // Only reached with a run still going when the program is torn down. The
+  // cancelled run still shows its messages through this thread, so events
+  // keep flowing while it ends.
   if (thread_) {
     run_->cancel();
-    thread_->wait();
+    while (!thread_->wait(50)) QCoreApplication::processEvents();
   }
 }
 
