@@ -19,7 +19,7 @@ bool keyEquals(const db::Value& v, const std::string& key) {
       return v.asDecimal().toString() == k->toString();
     }
     default:
-      return v.asString() == key;
+      return trimBlanks(v.asString()) == trimBlanks(key);
   }
 }
 

@@ -14,8 +14,9 @@ inline const std::vector<std::string> kLeiAtoIndex = {"QORN_CODIGO", "TB", "EXCL
 
 // The `result` field of the first row whose index fields equal the keys, or
 // the empty text when no row does: a miss never yields another act's code.
-// Numeric fields compare as numbers ("012" finds 12), text exactly, and a
-// null field equals the empty key.
+// Numeric fields compare as numbers ("012" finds 12), text without the
+// blanks around it (a union pads its shorter texts), and a null field equals
+// the empty key.
 std::string LeiAto(const db::Dataset& CdsLeiAto, const std::vector<std::string>& index,
                    const std::vector<std::string>& keys, const std::string& result = "CODIGO");
 

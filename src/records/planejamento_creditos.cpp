@@ -30,12 +30,8 @@ std::string tipoCredito(const char* creditCondition) {
 }
 constexpr const char* kValor = "ABS(SUM(COALESCE(B.VALOR,0)))";
 
-// Union branches pad their text constants to the longest one, so table
-// names are trimmed before they serve as a look-up key.
-std::string key(const db::Dataset& q, std::string_view name) { return std::string(trimBlanks(q.str(name))); }
-
 std::string planAct(MonthlyRun& run, const db::Dataset& q) {
-  return generator::LeiAto(run.CdsLeiAto(), generator::kLeiAtoIndex, {key(q, "CODLEI"), "PPA_CADASTRO", "N"});
+  return generator::LeiAto(run.CdsLeiAto(), generator::kLeiAtoIndex, {q.str("CODLEI"), "PPA_CADASTRO", "N"});
 }
 
 std::string budgetLawAct(MonthlyRun& run, const std::string& result = "CODIGO") {
@@ -44,7 +40,7 @@ std::string budgetLawAct(MonthlyRun& run, const std::string& result = "CODIGO") 
 
 std::string decreeAct(MonthlyRun& run, const db::Dataset& q) {
   return generator::LeiAto(run.CdsLeiAto(), {"QORN_CODIGO", "TB", "TIPO_COD", "EXCLUIDO_SIMAM"},
-                           {key(q, "DECRETO"), "CADDECRETO", "3", "N"});
+                           {q.str("DECRETO"), "CADDECRETO", "3", "N"});
 }
 
 // The allocation's entity, not a deleted or extra-budget one, with an
@@ -210,7 +206,7 @@ void AtoAlteracaoOrcamentaria(MonthlyRun& run) {
         !q.str("EXCECAO").empty()
             ? budgetLawAct(run)
             : generator::LeiAto(run.CdsLeiAto(), {"QORN_LEIATO", "TB", "TIPO_COD", "ESCOPO_COD", "EXCLUIDO_SIMAM"},
-                                {key(q, "LEI"), "CADDECRETO", "1", "21", "N"});
+                                {q.str("LEI"), "CADDECRETO", "1", "21", "N"});
     const std::string decree = decreeAct(run, q);
     run.check(TMSG::AtoAlteracaoOrcamentaria_MSG(q));
     run.line({{s.IDPESSOA, "S", 7},
@@ -231,7 +227,7 @@ void LeiCreditoAdicional(MonthlyRun& run) {
             " AND D.LEI <> (SELECT LEI FROM PARAMORC) GROUP BY D.DECRETO, " + kTipoRecurso + ", " + credito + kNonZero);
   run.eachRow([&](db::Dataset& q) {
     const std::string law = generator::LeiAto(run.CdsLeiAto(), {"QORN_CODIGO", "TB", "EXCLUIDO_SIMAM", "TIPO_COD"},
-                                              {key(q, "DECRETO"), "CADDECRETO", "N", "1"});
+                                              {q.str("DECRETO"), "CADDECRETO", "N", "1"});
     run.check(TMSG::LeiCreditoAdicional_MSG(q));
     run.line({{s.IDPESSOA, "S", 7},
               {law, "S", 7},
@@ -251,7 +247,7 @@ std::string creditRuleSource(const generator::RunState& s, const char* extraColu
 }
 
 std::string scopeAct(MonthlyRun& run, const db::Dataset& q) {
-  return generator::LeiAto(run.CdsLeiAto(), {"ESCOPO", "EXCLUIDO_SIMAM"}, {key(q, "TIPOLEI"), "N"});
+  return generator::LeiAto(run.CdsLeiAto(), {"ESCOPO", "EXCLUIDO_SIMAM"}, {q.str("TIPOLEI"), "N"});
 }
 
 void AutorizacaoCreditoAdicional(MonthlyRun& run) {
@@ -261,7 +257,7 @@ void AutorizacaoCreditoAdicional(MonthlyRun& run) {
   std::optional<std::string> budgetLaw;
   run.eachRow([&](db::Dataset& q) {
     std::string law;
-    if (key(q, "TIPOLEI") == "LOA") {
+    if (q.str("TIPOLEI") == "LOA") {
       if (!budgetLaw) {
         const db::Dataset CdsAux4 = run.dm().Conexao().query(
             "SELECT FIRST 1 CODIGO FROM PR_LEIATO WHERE ESCOPO_COD = 3 AND COALESCE(EXCLUIDO_SIMAM,'N') <> 'S' ");
@@ -318,7 +314,7 @@ void AcaoXAcao2012(MonthlyRun& run) {
             "WHERE A.codlei_diversas IS NOT NULL AND '01' = " +
             s.Mes);
   run.eachRow([&](db::Dataset& q) {
-    const std::vector<std::string> keys = {key(q, "CODLEI"), key(q, "TB"), "N"};
+    const std::vector<std::string> keys = {q.str("CODLEI"), q.str("TB"), "N"};
     run.line({{s.IDPESSOA, "S", 7},
               {q.str("CODACAO"), "N", 4},
               {generator::LeiAto(run.CdsLeiAto(), generator::kLeiAtoIndex, keys), "S", 7},
@@ -370,7 +366,7 @@ void CorrelacaoAcao(MonthlyRun& run) {
          {q.str("CODACAO"), "N", 4},
          {planAct(run, q), "S", 7},
          {q.str("CDACAOCOR"), "N", 4},
-         {generator::LeiAto(run.CdsLeiAto(), generator::kLeiAtoIndex, {key(q, "LEI_DIVERSA"), key(q, "TIPO"), "N"}),
+         {generator::LeiAto(run.CdsLeiAto(), generator::kLeiAtoIndex, {q.str("LEI_DIVERSA"), q.str("TIPO"), "N"}),
           "S", 7}});
   });
 }
@@ -389,7 +385,7 @@ std::string cancelledCorrelations(const generator::RunState& s, const std::strin
 }
 
 std::string miscellaneousAct(MonthlyRun& run, const db::Dataset& q) {
-  return generator::LeiAto(run.CdsLeiAto(), generator::kLeiAtoIndex, {key(q, "CODLEI"), "CAD_LEISDIVERSAS", "N"});
+  return generator::LeiAto(run.CdsLeiAto(), generator::kLeiAtoIndex, {q.str("CODLEI"), "CAD_LEISDIVERSAS", "N"});
 }
 
 void CancelamentoCorrelacaoAcao(MonthlyRun& run) {
@@ -474,7 +470,7 @@ void CorrelacaoAcaoAno(MonthlyRun& run) {
          {planAct(run, q), "S", 7},
          raw(s.Mexer),
          {q.str("CDACAOCOR"), "N", 4},
-         {generator::LeiAto(run.CdsLeiAto(), generator::kLeiAtoIndex, {key(q, "LEI_DIVERSA"), key(q, "TB_CORR"), "N"}),
+         {generator::LeiAto(run.CdsLeiAto(), generator::kLeiAtoIndex, {q.str("LEI_DIVERSA"), q.str("TB_CORR"), "N"}),
           "S", 7},
          raw(s.Mexer)});
   });

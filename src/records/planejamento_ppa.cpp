@@ -30,10 +30,9 @@ std::string monthAndYearOf(MonthlyRun& run, const std::string& column) {
 }
 
 // The court's code of a law known to the accounting product by its code and
-// table. Union branches pad the table name with blanks; the register holds
-// it without them.
+// table.
 std::string lawCode(MonthlyRun& run, const std::string& codlei, const std::string& table) {
-  return generator::LeiAto(run.CdsLeiAto(), generator::kLeiAtoIndex, {codlei, std::string(trimBlanks(table)), "N"});
+  return generator::LeiAto(run.CdsLeiAto(), generator::kLeiAtoIndex, {codlei, table, "N"});
 }
 
 // Inclusions (1) and exclusions (3) carry no law of their own.
