@@ -49,6 +49,9 @@ struct InPlace {
   std::function<Sql(const RunContext&)> events;
   size_t keyColumns = 1;
   std::string update;
+  // Optional: run with the same values after `update`, for kinds whose
+  // events live in two tables (each statement matches only its own rows).
+  std::string secondUpdate;
   // Scalar: the first earlier month with an event whose number is null or 0.
   std::function<Sql(const RunContext&)> firstUnnumberedMonth;
   // Scalar: the highest number among the events of the earlier months.

@@ -69,11 +69,13 @@ Sql monthOf(const std::string& column, const char* op, const RunContext& run) {
 const std::vector<SequenceKind>& sequenceKinds() {
   static const std::vector<SequenceKind> kinds = {
       quantitativeSettlementKind(), quantitativeSettlementReversalKind(), commitmentReversalKind(),
-      settlementKind(),            settlementReversalKind(),             ledgerKind(),
+      settlementKind(),            settlementReversalKind(),             actionMovementKind(),
+      indicatorMovementKind(),     ledgerKind(),                         uncorrelatedActionKind(),
       paymentKind(),               paymentReversalKind(),                agreementAddendumKind(),
       worksKind(),                 assetMovementKind(),                  assetCommitmentReversalKind(),
       expenseAuthoriserKind(),     fundedDebtPaymentKind(),              fundedDebtPaymentReversalKind(),
-      fuelConsumptionKind(),       taxCollectionKind(),                  taxCollectionReversalKind()};
+      programmeMovementKind(),     fuelConsumptionKind(),                taxCollectionKind(),
+      taxCollectionReversalKind()};
   return kinds;
 }
 
@@ -224,15 +226,19 @@ SequenceRun::KindOutcome SequenceRun::runInPlace(db::Transaction& tx, const Sequ
   WaitGuard wait(wait_);
   wait.open(kind.waitCaption, events.size());
   BatchedStatement update(tx, target.update);
+  std::optional<BatchedStatement> second;
+  if (!target.secondUpdate.empty()) second.emplace(tx, target.secondUpdate);
   db::Params params(target.keyColumns + 1);
   for (size_t row = 0; row < events.size(); ++row, ++next) {
     if (cancelled_) return KindOutcome::Cancelled;
     params[0] = db::Value(next);
     for (size_t k = 0; k < target.keyColumns; ++k) params[k + 1] = events.at(row, k);
     update.add(params);
+    if (second) second->add(params);
     wait_.advance();
   }
   update.flush();
+  if (second) second->flush();
   if (!events.empty() && !kind.registerKind.empty())
     SEQ_GERENCIA(tx, run_.IDPESSOA, run_.MEXER, next - 1, run_.MES1, kind.registerKind);
   return KindOutcome::Done;

@@ -115,6 +115,37 @@ std::vector<std::string> kPayments() {
   };
 }
 
+// A plan law (1), a budget-guidelines law (2) and an alteration law of
+// February (3); programme 1 of the plan and programme 2 added by the
+// alteration, with their actions (11 of the other entity) and indicators.
+std::vector<std::string> kPlan() {
+  return {
+      "INSERT INTO PPA_CADASTRO (CODLEI, MODULO, ANOINI, ANOFIM, DTENVIO, JUSTIFICA) "
+      "VALUES (1, 'PPA', 2010, 2013, '2012-12-01', 'LEI D''ORIGEM')",
+      "INSERT INTO PPA_CADASTRO (CODLEI, MODULO, ANOINI, ANOFIM, DTENVIO) VALUES (2, 'LDO', 2013, 2013, '2012-11-01')",
+      "INSERT INTO PPA_CADASTRO (CODLEI, MODULO, ANOINI, ANOFIM, DTENVIO, DTINIALT, JUSTIFICA) "
+      "VALUES (3, 'PPA', 2010, 2013, '2012-12-01', '2013-02-10', 'ALT')",
+      "INSERT INTO PPA_PROGRAMA (CODPROG, PROGRAMA, CODLEI, CODLEI_LDO, TIPO_LANC, PPA, LDO, JUSTIF) "
+      "VALUES (1, '0001', 1, 2, 'NV', 1, 0, 'PROG D''AGUA')",
+      "INSERT INTO PPA_PROGRAMA (CODPROG, PROGRAMA, CODLEI, TIPO_LANC, PPA, LDO) VALUES (2, '0002', 3, 'IN', 1, 0)",
+      "INSERT INTO TABPROGRAMA (PROGRAMA, NOME, CLASSIF, OBJETIVO, TCE_PUBLICO) VALUES ('0001', 'SANEAMENTO', 1, 'OBJ', 5)",
+      "INSERT INTO TABPROGRAMA (PROGRAMA, NOME, CLASSIF) VALUES ('0002', 'SAUDE', 2)",
+      "INSERT INTO PPA_ACOES (CODACAO, CODLEI, CODPROG, EMPRESA, TIPO_LANC, PROJATIV, FUNCAO, SUBFUNCAO) "
+      "VALUES (10, 1, 1, 1, 'NV', '1001', '17', '512')",
+      "INSERT INTO PPA_ACOES (CODACAO, CODLEI, CODPROG, EMPRESA, TIPO_LANC, PROJATIV) VALUES (11, 1, 1, 2, 'NV', '1001')",
+      "INSERT INTO PPA_ACOES (CODACAO, CODLEI, CODPROG, EMPRESA, TIPO_LANC, PROJATIV) VALUES (12, 3, 2, 1, 'IN', '2001')",
+      "INSERT INTO PPA_ACAOALT (CODALT, CODACAO, CODLEI, CODPROG, SITUACAO) VALUES (50, 10, 3, 1, 'EX')",
+      "INSERT INTO TABPROJATIV (PROJATIV, TIPO, UNIDADE, PRODUTO_TCE) VALUES ('1001', '1', 'UN', 9)",
+      "INSERT INTO TABPROJATIV (PROJATIV, TIPO) VALUES ('2001', '2')",
+      "INSERT INTO CADUNIMEDIDA (SIGLA, TCEMT_COD) VALUES ('UN', '7')",
+      "INSERT INTO PPA_METAS (CODMETA, CODLEI, CODPROG, TIPO_LANC, DESCRICAO, TIPOINDIC, NATURINDIC, INDICER, UNIDADE) "
+      "VALUES (100, 1, 1, 'NV', 'IND', 1, '1', 10, 'UN')",
+      "INSERT INTO PPA_METAS (CODMETA, CODLEI, CODPROG, TIPO_LANC, INDICER) VALUES (101, 3, 2, 'IN', 5)",
+      "INSERT INTO PPA_METAALT (CODLEI, CODMETA, CODPROG, INDICER, SITUACAO) VALUES (3, 100, 1, 12, 'AL')",
+      "INSERT INTO PPA_PROGALT (CODLEI, CODPROG, PROGRAMA, SITUACAO) VALUES (3, 1, '0001', 'EX')",
+  };
+}
+
 const std::vector<KindCase>& kindCases() {
   static const std::vector<KindCase> cases = {
       {"CommitmentReversals",
@@ -274,6 +305,55 @@ const std::vector<KindCase>& kindCases() {
        "1|- 2|- 3|- 4|- 5|- 6|1 7|- 8|2",
        "UPDATE RATEIO_PAGAMENTO SET SEQ_BAIXADIVIDAEST = 0 WHERE ID = 6",
        "Estorno de Baixa de Dívida Fundada com código sequencial nulo para o mês 1"},
+      {"UncorrelatedActions",
+       {"13"},
+       kPlan(),
+       "SELECT 'N', CODACAO, SEQ_ORDCRO_NCORR FROM PPA_ACOES UNION ALL "
+       "SELECT 'A', CODALT, SEQ_ORDCRO_NCORR FROM PPA_ACAOALT ORDER BY 1, 2",
+       "A|50|- N|10|1 N|11|- N|12|-",
+       "",
+       "A|50|2 N|10|1 N|11|- N|12|3",
+       "UPDATE PPA_ACOES SET SEQ_ORDCRO_NCORR = NULL WHERE CODACAO = 10",
+       "Ações com código sequencial nulo para o mês 1"},
+      // The plan's actions in January under their plan and budget-guidelines
+      // laws; the alteration law's action and alteration in February.
+      {"ActionMovements",
+       {"6"},
+       kPlan(),
+       "SELECT SEQ_ORDCRO, CODACAO, CODLEI, TIPOMOV, TIPOACAO, MEDIDA, CODPRODUTO, DESCRICAO, NOTA, TABELA, IDPESSOA,"
+       " DTMOV, DTINICIO, DTFIM FROM PR_MOVIMENTOACAO ORDER BY 1, 2, 3",
+       "1|10|1|1|1|7|9|PROG DAGUA|LEI DORIGEM|PPA_CADASTRO|3101|01/01/2013|01/01/2010|31/12/2013 "
+       "1|10|2|1|1|7|9|PROG DAGUA|-|PPA_CADASTRO|3101|01/01/2013|01/01/2013|31/12/2013",
+       "",
+       "1|10|1|1|1|7|9|PROG DAGUA|LEI DORIGEM|PPA_CADASTRO|3101|01/01/2013|01/01/2010|31/12/2013 "
+       "1|10|2|1|1|7|9|PROG DAGUA|-|PPA_CADASTRO|3101|01/01/2013|01/01/2013|31/12/2013 "
+       "2|10|3|4|1|7|9|PROG DAGUA|ALT|PPA_CADASTRO|3101|10/02/2013|10/02/2013|31/12/2013 "
+       "2|12|3|1|2|0|0|-|ALT|PPA_CADASTRO|3101|10/02/2013|10/02/2013|31/12/2013",
+       "",
+       ""},
+      // A programme without target public gives 0, not the previous row's.
+      {"IndicatorMovements",
+       {"7"},
+       kPlan(),
+       "SELECT SEQ_ORDCRO, CODMETA, CODLEI, TIPOMOV, PUBLICOALVO, MEDIDA, MEDIDAESPERADA, DESCRICAO, DTMOV, DTBASE"
+       " FROM PR_MOVIMENTOINDICADOR ORDER BY 1, 2, 4",
+       "1|100|1|1|5|7|10|IND|01/01/2013|01/12/2012",
+       "",
+       "1|100|1|1|5|7|10|IND|01/01/2013|01/12/2012 2|100|3|2|5|7|12|IND|10/02/2013|10/02/2013 "
+       "2|101|3|1|0|0|5|-|10/02/2013|01/12/2012",
+       "",
+       ""},
+      {"ProgrammeMovements",
+       {"26"},
+       kPlan(),
+       "SELECT SEQ_ORDCRO, PROGRAMA, CODLEI, TIPOMOV, FINALISTICO, DESCRICAO, NOTA, TABELA, DTMOV"
+       " FROM PR_MOVIMENTOPROGRAMA ORDER BY 1, 2, 3",
+       "1|0001|1|1|S|SANEAMENTO|LEI D'ORIGEM|PPA_CADASTRO|01/01/2013 1|0001|2|1|S|SANEAMENTO|-|PPA_CADASTRO|01/01/2013",
+       "",
+       "1|0001|1|1|S|SANEAMENTO|LEI D'ORIGEM|PPA_CADASTRO|01/01/2013 1|0001|2|1|S|SANEAMENTO|-|PPA_CADASTRO|01/01/2013 "
+       "2|0001|3|4|S|SANEAMENTO|ALT|PPA_CADASTRO|10/02/2013 2|0002|3|1|N|SAUDE|ALT|PPA_CADASTRO|01/01/2013",
+       "",
+       ""},
       // Items of one settlement summed; the winning bidder, the modality and
       // the unit of the procurement; a history with an apostrophe.
       {"QuantitativeSettlements",
