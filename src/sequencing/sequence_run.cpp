@@ -70,7 +70,9 @@ const std::vector<SequenceKind>& sequenceKinds() {
   static const std::vector<SequenceKind> kinds = {
       quantitativeSettlementKind(), quantitativeSettlementReversalKind(), commitmentReversalKind(),
       settlementKind(),            settlementReversalKind(),             actionMovementKind(),
-      indicatorMovementKind(),     ledgerKind(),                         uncorrelatedActionKind(),
+      indicatorMovementKind(),     ledgerKind(),                         cashMovementKind(),
+      bankMovementKind(),          bankMovementReversalKind(),           cashMovementReversalKind(),
+      uncorrelatedActionKind(),
       paymentKind(),               paymentReversalKind(),                agreementAddendumKind(),
       worksKind(),                 assetMovementKind(),                  assetCommitmentReversalKind(),
       expenseAuthoriserKind(),     fundedDebtPaymentKind(),              fundedDebtPaymentReversalKind(),

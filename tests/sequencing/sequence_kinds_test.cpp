@@ -146,6 +146,66 @@ std::vector<std::string> kPlan() {
   };
 }
 
+// A cash account (100), two bank accounts (200, 300) and the other
+// entity's account (400), with their cash-book lines of January and
+// February: transfers, receipts, payments, discounts and reversed payments.
+std::vector<std::string> kCashBook() {
+  std::vector<std::string> f = {
+      "UPDATE DESCON SET BALCO_TCE = '1111101', VINCODIGO = '001' WHERE CONTA = '100'",
+      "UPDATE DESCON SET BALCO_TCE = '1111102', VINCODIGO = '002' WHERE CONTA = '200'",
+      "INSERT INTO DESCON (CONTA, EMPRESA, BALCO, BALCO_TCE) VALUES ('300', 1, '11130000', '1111103')",
+      "INSERT INTO DESCON (CONTA, EMPRESA, BALCO, BALCO_TCE) VALUES ('400', 2, '11130000', '1111104')",
+      "INSERT INTO TRANSFERENCIA (NTRANSF, CONTAORIGEM, CONTADESTINO, CHEQN) VALUES (1, '100', '200', 'T1')",
+      "INSERT INTO TRANSFERENCIA (NTRANSF, CONTAORIGEM, CONTADESTINO, CHEQN) VALUES (2, '200', '300', 'T2')",
+      "INSERT INTO TRANSFERENCIA (NTRANSF, CONTAORIGEM, CONTADESTINO, CHEQN) VALUES (3, '100', '300', 'T3')",
+      "INSERT INTO ORDCRE (ORDCRE) VALUES (1)",
+      "INSERT INTO RECDIS (FICHA, EMPRESA, EXTRA, BALCO_TCE) VALUES (60, 1, 'N', '4112')",
+      "INSERT INTO RECEIT (NLANC, FICHA, ORDCRE, VAREC) VALUES (1, 60, 1, 30)",
+      "INSERT INTO DESPES (PKEMP, FICHA, CODIF, PRODU) VALUES (901, 10, 1, 'D''AGUA')",
+      "INSERT INTO DESPES (PKEMP, FICHA, CODIF) VALUES (902, 10, 1)",
+      "INSERT INTO DESFOR_BANCO (CODIF, BANCO, AGENCIA, CONTA, SEQ_ORDCRO) VALUES (1, '001', '1', '9', 77)",
+      "INSERT INTO DESCSUB (ORDPG, NUMSUB, FICHA, COMP, VALOR) VALUES (1, 1, 60, 'S', 5)",
+      "INSERT INTO DESSUB (PKEMP, NUMSUB, NUMSUBA) VALUES (901, 3, 1)",
+      "INSERT INTO DESSUB (PKEMP, NUMSUB, NUMSUBA) VALUES (901, 4, 2)",
+      "INSERT INTO DESSUB (PKEMP, NUMSUB, NUMSUBA) VALUES (902, 2, 1)",
+      "INSERT INTO DESSUB (PKEMP, NUMSUB, NUMSUBA) VALUES (902, 4, 3)",
+  };
+  // Payment orders: (order, commitment, sub-commitment).
+  for (const char* s : {"1, 901, 1", "2, 901, 2", "3, 901, 3", "4, 902, 1", "5, 902, 2", "6, 901, 4", "7, 902, 3",
+                        "8, 902, 4"})
+    f.push_back(std::string("INSERT INTO SUBORD (ORDPG, PKEMP, NUMSUB) VALUES (") + s + ")");
+  // Cheques: (cheque, order, value, supplier's bank, agency, account).
+  for (const char* s : {"5, 1, 40, '001', '1', '9'", "6, 1, 5, NULL, NULL, NULL", "7, 2, 15, NULL, NULL, NULL",
+                        "8, 3, -40, NULL, NULL, NULL", "9, 4, 7, '001', '1', '9'", "10, 5, -7, NULL, NULL, NULL",
+                        "11, 6, -15, NULL, NULL, NULL", "12, 7, 2, NULL, NULL, NULL", "13, 8, -2, NULL, NULL, NULL"})
+    f.push_back(std::string("INSERT INTO CHEQORD (CHEQORD, ORDPG, VALOR, DESFOR_BANCO, DESFOR_AGENCIA, DESFOR_CONTA) "
+                            "VALUES (") + s + ")");
+  // Lines: (line, account, date, debit, credit, name, transfer, credit order, cheque, cheque number).
+  for (const char* s : {
+           "1, '100', '2013-01-05', 0, 50, NULL, 1, NULL, NULL, NULL",
+           "2, '200', '2013-01-05', 50, 0, NULL, 1, NULL, NULL, NULL",
+           "3, '200', '2013-01-06', 0, 20, NULL, 2, NULL, NULL, NULL",
+           "4, '300', '2013-01-06', 20, 0, NULL, 2, NULL, NULL, NULL",
+           "5, '200', '2013-01-03', 30, 0, NULL, NULL, 1, NULL, NULL",
+           "6, '100', '2013-01-04', 0, -10, NULL, NULL, 1, NULL, NULL",
+           "7, '200', '2013-01-10', 0, 40, NULL, NULL, NULL, 5, '0005'",
+           "8, '200', '2013-01-10', 0, 5, NULL, NULL, NULL, 6, 'DESCONTO'",
+           "9, '400', '2013-01-10', 0, 5, NULL, NULL, 1, NULL, NULL",
+           "10, '200', '2013-01-01', 100, 0, 'Saldo de Balanco', NULL, 1, NULL, NULL",
+           "11, '200', '2013-02-01', 0, 15, NULL, NULL, NULL, 7, '0007'",
+           "12, '200', '2013-01-20', -40, 0, NULL, NULL, NULL, 8, '0008'",
+           "13, '100', '2013-02-02', 0, 3, NULL, 3, NULL, NULL, NULL",
+           "14, '100', '2013-01-12', 0, 7, NULL, NULL, NULL, 9, '0009'",
+           "15, '100', '2013-01-22', -7, 0, NULL, NULL, NULL, 10, '0010'",
+           "16, '200', '2013-02-05', -15, 0, NULL, NULL, NULL, 11, '0011'",
+           "18, '100', '2013-02-03', 0, 2, NULL, NULL, NULL, 12, '0012'",
+           "19, '100', '2013-02-07', -2, 0, NULL, NULL, NULL, 13, '0013'",
+       })
+    f.push_back(std::string("INSERT INTO ORDCAI (REG, CONTA, DTLAN, DEBIT, CREDI, NOME, NTRANSF, ORDCRE, CHEQORD, CHEQN) "
+                            "VALUES (") + s + ")");
+  return f;
+}
+
 const std::vector<KindCase>& kindCases() {
   static const std::vector<KindCase> cases = {
       {"CommitmentReversals",
@@ -352,6 +412,57 @@ const std::vector<KindCase>& kindCases() {
        "",
        "1|0001|1|1|S|SANEAMENTO|LEI D'ORIGEM|PPA_CADASTRO|01/01/2013 1|0001|2|1|S|SANEAMENTO|-|PPA_CADASTRO|01/01/2013 "
        "2|0001|3|4|S|SANEAMENTO|ALT|PPA_CADASTRO|10/02/2013 2|0002|3|1|N|SAUDE|ALT|PPA_CADASTRO|01/01/2013",
+       "",
+       ""},
+      // Transfers cash to bank and bank to bank, a revenue receipt, a
+      // payment with its discounts; the balance line and the other entity's
+      // account are left out.
+      {"BankMovements",
+       {"10"},
+       kCashBook(),
+       "SELECT CODIGO, ORDCAIREG, TIPOOPER, DEBIT, CREDI, PKEMP, NUMSUB, DESCONTO, CONSIGNA, BALCO_TCE, MES"
+       " FROM PR_MOVIMENTODIARIOBANCO ORDER BY CODIGO",
+       "1|5|1|30|0|0|0|N|N|1111102|01 2|2|19|50|0|0|0|N|N|1111102|01 3|3|5|0|20|0|0|N|N|1111102|01 "
+       "4|4|5|20|0|0|0|N|N|1111103|01 5|7|3|0|40|901|1|N|N|1111102|01 6|8|3|5|0|901|1|S|N|1111102|01",
+       "MOVIMENTODIARIOCONTABANCARIA",
+       "1|5|1|30|0|0|0|N|N|1111102|01 2|2|19|50|0|0|0|N|N|1111102|01 3|3|5|0|20|0|0|N|N|1111102|01 "
+       "4|4|5|20|0|0|0|N|N|1111103|01 5|7|3|0|40|901|1|N|N|1111102|01 6|8|3|5|0|901|1|S|N|1111102|01 "
+       "101|11|3|0|15|901|2|N|N|1111102|02",
+       "",
+       ""},
+      // A negative credit of a receipt becomes a debit; a negative cheque of
+      // a cash payment is a payment whose debit becomes a credit.
+      {"CashMovements",
+       {"9"},
+       kCashBook(),
+       "SELECT CODIGO, ORDCAIREG, TIPOOPER, DEBIT, CREDI, BALCO_TCE_CONTRA, NUMDOC, CONTACREDOR, VINCODIGO, PKEMP,"
+       " IDPESSOA_CONTRA FROM PR_MOVIMENTODIARIOCAIXA ORDER BY CODIGO",
+       "1|6|1|10|0||1|0|001|0|0 2|1|19|0|50|1111102|T1|0|001|0|0 3|14|3|0|7||0009|77|001|902|0 "
+       "4|15|3|0|7||0010|0|001|902|0",
+       "MOVIMENTODIARIOCAIXA",
+       "1|6|1|10|0||1|0|001|0|0 2|1|19|0|50|1111102|T1|0|001|0|0 3|14|3|0|7||0009|77|001|902|0 "
+       "4|15|3|0|7||0010|0|001|902|0 101|13|19|0|3||T3|0|001|0|0 102|18|3|0|2||0012|0|001|902|0 "
+       "103|19|3|0|2||0013|0|001|902|0",
+       "",
+       ""},
+      {"BankMovementReversals",
+       {"10", "11"},
+       kCashBook(),
+       "SELECT CODIGO, CODORIG, ANOORIG, ORDCAIREG, ORDCAIREG_ORIG, CHEQORD, DEBIT, CREDI, PKEMP, NUMSUB, MOTIVO, MES"
+       " FROM PR_MOVIMENTODIARIOBANCOEST ORDER BY CODIGO",
+       "1|5|2013|12|7|8|0|40|901|3|D'AGUA|01",
+       "ESTORNOMOVIMENTODIARIOCONTABANCARIA",
+       "1|5|2013|12|7|8|0|40|901|3|D'AGUA|01 101|7|2013|16|11|11|0|15|901|4|D'AGUA|02",
+       "",
+       ""},
+      {"CashMovementReversals",
+       {"9", "12"},
+       kCashBook(),
+       "SELECT CODIGO, CODORIG, ORDCAIREG, ORDCAIREG_ORIG, DEBIT, CREDI, PKEMP, NUMSUB FROM PR_MOVIMENTODIARIOCAIXAEST"
+       " ORDER BY CODIGO",
+       "1|3|15|14|0|7|902|2",
+       "ESTORNOMOVIMENTODIARIOCAIXA",
+       "1|3|15|14|0|7|902|2 101|6|19|18|0|2|902|4",
        "",
        ""},
       // Items of one settlement summed; the winning bidder, the modality and
