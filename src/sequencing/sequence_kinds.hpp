@@ -77,6 +77,9 @@ struct IntoTable {
   // each column named after the table's column it fills (IDPESSOA, ANO and
   // MES included).
   std::function<Sql(const RunContext&)> events;
+  // Set for tables without MES: their rows are told apart by the month of
+  // this date column.
+  std::string dateColumn;
 };
 
 // Shape C: plan movements, whose "number" is the month they were sent in.

@@ -73,7 +73,9 @@ const std::vector<SequenceKind>& sequenceKinds() {
       indicatorMovementKind(),     ledgerKind(),                         cashMovementKind(),
       bankMovementKind(),          bankMovementReversalKind(),           cashMovementReversalKind(),
       uncorrelatedActionKind(),
-      paymentKind(),               paymentReversalKind(),                agreementAddendumKind(),
+      paymentKind(),               paymentReversalKind(),                realisableMovementKind(),
+      depositKind(),               depositReversalKind(),                financialTransferKind(),
+      agreementAddendumKind(),
       worksKind(),                 assetMovementKind(),                  assetCommitmentReversalKind(),
       expenseAuthoriserKind(),     fundedDebtPaymentKind(),              fundedDebtPaymentReversalKind(),
       programmeMovementKind(),     fuelConsumptionKind(),                taxCollectionKind(),
@@ -248,25 +250,27 @@ SequenceRun::KindOutcome SequenceRun::runInPlace(db::Transaction& tx, const Sequ
 
 SequenceRun::KindOutcome SequenceRun::runIntoTable(db::Transaction& tx, const SequenceKind& kind,
                                                    const IntoTable& target) {
+  const std::string mes = target.dateColumn.empty() ? "MES" : "EXTRACT(MONTH FROM " + target.dateColumn + ")";
+  const db::Value month = target.dateColumn.empty() ? db::Value(run_.MES1) : db::Value(run_.month());
   switch (target.deleteRule) {
     case DeleteRule::FromMonth:
-      tx.execute("DELETE FROM " + target.table + " WHERE MES >= ? AND ANO = ? AND IDPESSOA = ?",
-                 {db::Value(run_.MES1), db::Value(run_.year()), db::Value(run_.entity())});
+      tx.execute("DELETE FROM " + target.table + " WHERE " + mes + " >= ? AND ANO = ? AND IDPESSOA = ?",
+                 {month, db::Value(run_.year()), db::Value(run_.entity())});
       break;
     case DeleteRule::MonthOnly:
-      tx.execute("DELETE FROM " + target.table + " WHERE MES = ? AND ANO = ? AND IDPESSOA = ?",
-                 {db::Value(run_.MES1), db::Value(run_.year()), db::Value(run_.entity())});
+      tx.execute("DELETE FROM " + target.table + " WHERE " + mes + " = ? AND ANO = ? AND IDPESSOA = ?",
+                 {month, db::Value(run_.year()), db::Value(run_.entity())});
       break;
     case DeleteRule::FromMonthAnyYear:
-      tx.execute("DELETE FROM " + target.table + " WHERE MES >= ? AND IDPESSOA = ?",
-                 {db::Value(run_.MES1), db::Value(run_.entity())});
+      tx.execute("DELETE FROM " + target.table + " WHERE " + mes + " >= ? AND IDPESSOA = ?",
+                 {month, db::Value(run_.entity())});
       break;
   }
   int64_t next = kind.registerKind.empty() ? 0 : RETORNA_SEQ(tx, run_.IDPESSOA, run_.MEXER, run_.MES1, kind.registerKind);
   if (next == 0)
-    next = asNumber(scalar(tx, {"SELECT MAX(" + target.numberColumn + ") FROM " + target.table +
-                                    " WHERE MES < ? AND ANO = ? AND IDPESSOA = ?",
-                                {db::Value(run_.MES1), db::Value(run_.year()), db::Value(run_.entity())}})) +
+    next = asNumber(scalar(tx, {"SELECT MAX(" + target.numberColumn + ") FROM " + target.table + " WHERE " + mes +
+                                    " < ? AND ANO = ? AND IDPESSOA = ?",
+                                {month, db::Value(run_.year()), db::Value(run_.entity())}})) +
            1;
 
   const db::Dataset events = select(tx, target.events(run_));

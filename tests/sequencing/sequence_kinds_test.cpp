@@ -206,6 +206,12 @@ std::vector<std::string> kCashBook() {
   return f;
 }
 
+std::vector<std::string> withCashBook(std::vector<std::string> more) {
+  std::vector<std::string> f = kCashBook();
+  f.insert(f.end(), more.begin(), more.end());
+  return f;
+}
+
 const std::vector<KindCase>& kindCases() {
   static const std::vector<KindCase> cases = {
       {"CommitmentReversals",
@@ -465,6 +471,85 @@ const std::vector<KindCase>& kindCases() {
        "1|3|15|14|0|7|902|2 101|6|19|18|0|2|902|4",
        "",
        ""},
+      // Receipts from and payments to other entities, receipts first.
+      {"FinancialTransfers",
+       {"9", "10", "18"},
+       withCashBook({
+           "INSERT INTO TRANSFENTIDADE (TRANSFENTIDADE, ENTIDADEORIGEM, VALOR, CHEQUE) VALUES (1, 3102, 25, 'TE1')",
+           "INSERT INTO TRANSFENTIDADE (TRANSFENTIDADE, ENTIDADEDESTINO, VALOR) VALUES (2, 3102, -8)",
+           "INSERT INTO ORDCRE (ORDCRE, TRANSFENTIDADE) VALUES (2, 1)",
+           "INSERT INTO DESPES (PKEMP, FICHA, TRANSFENTIDADE) VALUES (903, 10, 2)",
+           "INSERT INTO SUBORD (ORDPG, PKEMP, NUMSUB) VALUES (9, 903, 1)",
+           "INSERT INTO CHEQORD (CHEQORD, ORDPG, VALOR) VALUES (14, 9, 8)",
+           "INSERT INTO ORDCAI (REG, CONTA, DTLAN, DEBIT, CREDI, ORDCRE) VALUES (30, '200', '2013-01-15', 25, 0, 2)",
+           "INSERT INTO ORDCAI (REG, CONTA, DTLAN, DEBIT, CREDI, CHEQORD) VALUES (31, '100', '2013-01-08', 0, 8, 14)",
+           "INSERT INTO ORDCAI (REG, CONTA, DTLAN, DEBIT, CREDI, ORDCRE) VALUES (32, '200', '2013-02-10', 25, 0, 2)",
+       }),
+       "SELECT CODIGO, ORDCAI_REG, TIPOOPER, TIPOFLUXO, IDPESSOA_ORIGDEST, VALOR, SEQ_CAIXABANCO, CHEQORD, ORDCRE,"
+       " TRANSFENTIDADE, TIPONATUR, MES FROM PR_TRANSFERENCIAFINANCEIRA ORDER BY CODIGO",
+       "1|30|2|1|3102|25|7|0|2|1|1|01 2|31|1|1|3102|8|3|14|0|2|1|01",
+       "TRANSFERENCIAFINANCEIRA",
+       "1|30|2|1|3102|25|7|0|2|1|1|01 2|31|1|1|3102|8|3|14|0|2|1|01 101|32|2|1|3102|25|9|0|2|1|1|02",
+       "",
+       ""},
+      // Receipts and payments of realisable assets, by revenue record.
+      {"RealisableMovements",
+       {"10", "16"},
+       withCashBook({
+           "INSERT INTO CONPLA_TCE (BALCO, IDENTIFICADOR_SUP_FINAN) VALUES ('1131000', 'F')",
+           "INSERT INTO RECDIS (FICHA, EMPRESA, EXTRA, BALCO_TCE) VALUES (70, 1, 'S', '1131000')",
+           "INSERT INTO DESDIS (FICHA, EMPRESA, EXTRA, BALCO, BALCO_TCE) VALUES (14, 1, 'S', '11310000', '1131000')",
+           "INSERT INTO DESPES (PKEMP, FICHA, NEMPG, DATAE, CODIF) VALUES (904, 14, 44, '2013-01-02', 1)",
+           "INSERT INTO SUBORD (ORDPG, PKEMP, NUMSUB) VALUES (10, 904, 1)",
+           "INSERT INTO CHEQORD (CHEQORD, ORDPG, VALOR) VALUES (15, 10, 9)",
+           "INSERT INTO ORDCRE (ORDCRE) VALUES (3)", "INSERT INTO ORDCRE (ORDCRE) VALUES (4)",
+           "INSERT INTO RECEIT (NLANC, FICHA, ORDCRE, VAREC, CODIF) VALUES (20, 70, 3, 12, 1)",
+           "INSERT INTO RECEIT (NLANC, FICHA, ORDCRE, VAREC, CODIF) VALUES (21, 70, 4, 6, 1)",
+           "INSERT INTO ORDCAI (REG, CONTA, DTLAN, DEBIT, CREDI, ORDCRE) VALUES (40, '200', '2013-01-16', 0, 12, 3)",
+           "INSERT INTO ORDCAI (REG, CONTA, DTLAN, DEBIT, CREDI, CHEQORD) VALUES (41, '200', '2013-01-02', 9, 0, 15)",
+           "INSERT INTO ORDCAI (REG, CONTA, DTLAN, DEBIT, CREDI, ORDCRE) VALUES (42, '200', '2013-02-03', 0, 6, 4)",
+       }),
+       "SELECT CODIGO, FICHA, TIPOMOV, VALOR, SEQ_BANCOCAIXA, RECEIT, PKEMP, NEMPG, ANO_NEMPG, DOCDEV, TIPODOCDEV,"
+       " IDORIGDEST, EXTRACT(MONTH FROM DTLAN) FROM PR_MOVIMENTOREALIZAVEL ORDER BY CODIGO",
+       "1|14|2|9|1|0|904|44|2013|12345678000190|2|3101|1 2|70|5|12|8|20|-|-|-|12345678000190|2|3101|1",
+       "",
+       "1|14|2|9|1|0|904|44|2013|12345678000190|2|3101|1 2|70|5|12|8|20|-|-|-|12345678000190|2|3101|1 "
+       "3|70|5|6|10|21|-|-|-|12345678000190|2|3101|2",
+       "",
+       ""},
+      // Deposits withheld from a commitment and paid out; the reversal of a
+      // deposit names the deposit's number.
+      {"Deposits",
+       {"10", "17", "17b"},
+       withCashBook({
+           "INSERT INTO RECTAB (CODRE, TIPO) VALUES ('21880100', 'A')",
+           "INSERT INTO RECDIS (FICHA, EMPRESA, EXTRA, CODRE, BALCO_TCE, VINCODIGO) "
+           "VALUES (80, 1, 'S', '21880100', '2188010', '003')",
+           "INSERT INTO EXTRA (EXTRA, CODIF) VALUES (80, 1)",
+           "INSERT INTO DESDIS (FICHA, EMPRESA, EXTRA, BALCO, BALCO_TCE) VALUES (15, 1, 'S', '21880100', '2188010')",
+           "INSERT INTO DESPES (PKEMP, FICHA, NEMPG, DATAE) VALUES (905, 10, 55, '2013-01-03')",
+           "INSERT INTO DESPES (PKEMP, FICHA, NEMPG, DATAE, CODIF) VALUES (906, 15, 66, '2013-01-19', 1)",
+           "INSERT INTO SUBORD (ORDPG, PKEMP, NUMSUB) VALUES (11, 906, 1)",
+           "INSERT INTO CHEQORD (CHEQORD, ORDPG, VALOR) VALUES (16, 11, 40)",
+           "INSERT INTO ORDCRE (ORDCRE) VALUES (5)",
+           "INSERT INTO RECEIT (NLANC, FICHA, VAREC, DTLAN, PKEMP, NUMSUB, HISTO, ORDCRE) "
+           "VALUES (30, 80, 40, '2013-01-18', 905, 1, 'RETENÇÃO D''ISS', 5)",
+           "INSERT INTO RECEIT (NLANC, FICHA, VAREC, DTLAN, PKEMP, NUMSUB, HISTO) "
+           "VALUES (31, 80, -10, '2013-01-25', 905, 2, 'EST')",
+           "INSERT INTO RECEIT (NLANC, FICHA, VAREC, DTLAN, PKEMP, NUMSUB) VALUES (32, 80, 5, '2013-02-04', 905, 3)",
+           "INSERT INTO RECEIT (NLANC, FICHA, VAREC, DTLAN, PKEMP, NUMSUB) VALUES (33, 80, -2, '2013-02-06', 905, 4)",
+           "INSERT INTO ORDCAI (REG, CONTA, DTLAN, DEBIT, CREDI, ORDCRE) VALUES (50, '200', '2013-01-18', 40, 0, 5)",
+           "INSERT INTO ORDCAI (REG, CONTA, DTLAN, DEBIT, CREDI, CHEQORD) VALUES (51, '200', '2013-01-19', 40, 0, 16)",
+       }),
+       "SELECT 'D', CODIGO, FICHA, TIPO_DEPOSRESTITU, VALOR, SEQ_BANCOCAIXA, RECEIT, NEMPG, DOCCREDOR, NOTAS"
+       " FROM PR_DEPOSRESTITU UNION ALL SELECT 'E', CODIGO, CODDEP, '', VALOR, 0, RECEIT, 0, '', MOTIVO"
+       " FROM PR_DEPOSRESTITU_EST ORDER BY 1, 2",
+       "D|1|15|5|40|7|0|66|12345678000190|- D|2|80|1|40|-|30|55|12345678000190|RETENÇÃO D'ISS E|1|2||10|0|31|0||EST",
+       "ESTORNODEPOSITORESTITUIVELPASSIVO",
+       "D|1|15|5|40|7|0|66|12345678000190|- D|2|80|1|40|-|30|55|12345678000190|RETENÇÃO D'ISS "
+       "D|3|80|1|5|-|32|55|12345678000190|- E|1|2||10|0|31|0||EST E|101|2||2|0|33|0||-",
+       "",
+       ""},
       // Items of one settlement summed; the winning bidder, the modality and
       // the unit of the procurement; a history with an apostrophe.
       {"QuantitativeSettlements",
@@ -692,6 +777,28 @@ TEST(SequenceKindsPayments, PreconditionsAndRenumbering) {
   ASSERT_EQ(run(2, {"14"}), SequenceResult::Success);
   EXPECT_EQ(rows("02"), 1);
   EXPECT_EQ(rows("03"), 0);
+}
+
+// Realisable movements, deposits and transfers need the month's bank
+// movements: the warning ends the whole run.
+TEST(SequenceKindsTreasury, BankMovementsFirst) {
+  testing::Installation inst;
+  for (const std::string& s : kBase) inst.db().execute(s);
+  RecordingUserInterface ui;
+  NoWait wait;
+  SequenceRun r(inst.dm(), ui, wait);
+  for (const char* kind : {"16", "17", "18"}) {
+    ui.shown.clear();
+    EXPECT_EQ(r.execute({"1", 3, {kind, "28"}}), SequenceResult::Stopped) << kind;
+    EXPECT_EQ(ui.shown, (std::vector<Message>{
+                            {"Aviso",
+                             "Lançamentos de Conciliação (Movimento Diário Banco) com código sequencial nulo para o mês "
+                             "\rPrimeiramente execute as atualizações \"Movimento Diário Conta Bancária\" e "
+                             "\"Movimento Diário Caixa\".",
+                             Icon::Warning}}))
+        << kind;
+    EXPECT_EQ(r.Erros(), 1);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SequenceKinds, ::testing::ValuesIn(kindCases()),
