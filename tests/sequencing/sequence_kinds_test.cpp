@@ -3,10 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "app/data_module.hpp"
+#include "app/demo_installation.hpp"
 #include "app/user_interface.hpp"
 #include "sequencing/sequence_register.hpp"
 #include "sequencing/sequence_run.hpp"
 #include "support/installation.hpp"
+#include "support/temp_folder.hpp"
 
 namespace quirana::sequencing {
 namespace {
@@ -799,6 +802,32 @@ TEST(SequenceKindsTreasury, BankMovementsFirst) {
         << kind;
     EXPECT_EQ(r.Erros(), 1);
   }
+}
+
+// The demo's January to March, every kind, in order: no warning, and the
+// register continues month after month.
+TEST(SequenceKindsDemo, FirstQuarterWithoutWarnings) {
+  testing::TempFolder folder;
+  createDemoInstallation(folder.path(), true);
+  TDM dm{Configuration(folder.path())};
+  RecordingUserInterface ui;
+  NoWait wait;
+  std::vector<std::string> every;
+  for (const SequenceKind& k : sequenceKinds()) every.push_back(k.id);
+  for (int month = 1; month <= 3; ++month) {
+    ui.shown.clear();
+    SequenceRun r(dm, ui, wait);
+    EXPECT_EQ(r.execute({"1", month, every}), SequenceResult::Success) << month;
+    EXPECT_EQ(ui.shown, (std::vector<Message>{{"OK", "Atualização de Códigos Realizada com Sucesso", Icon::Information}}))
+        << month;
+  }
+  EXPECT_EQ(render(dm.Conexao(), "SELECT TABELA, MES, ULTSEQ FROM PR_SEQGERENCIA WHERE IDPESSOA = 3101 AND ANO = '2013'"
+                                 " AND TABELA <> 'DIARIOCONTABILIDADE' ORDER BY 1, 2"),
+            "DIARIOARRECADACAO|01|1 DIARIOARRECADACAO|02|2 DIARIOARRECADACAO|03|3 ESTORNODIARIOARRECADACAO|03|1 "
+            "ESTORNOEMPENHO|02|1 INTERVENCAO|02|1 LIQUIDACAOQUANTITATIVAEMPENHO|01|1 LIQUIDACAOQUANTITATIVAEMPENHO|02|2 "
+            "LIQUIDACAOQUANTITATIVAEMPENHO|03|3 MOVIMENTODIARIOCAIXA|01|1 MOVIMENTODIARIOCAIXA|02|2 "
+            "MOVIMENTODIARIOCAIXA|03|3 MOVIMENTODIARIOCONTABANCARIA|01|3 MOVIMENTODIARIOCONTABANCARIA|02|6 "
+            "MOVIMENTODIARIOCONTABANCARIA|03|9 PAGAMENTO|01|1 PAGAMENTO|02|2 PAGAMENTO|03|3");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SequenceKinds, ::testing::ValuesIn(kindCases()),
