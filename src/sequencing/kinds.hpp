@@ -64,6 +64,13 @@ inline std::string digits(const std::string& column) {
   return "REPLACE(REPLACE(REPLACE(REPLACE(" + column + ", '.', ''), '-', ''), '/', ''), ' ', '')";
 }
 
+// A court account of a realisable asset: allocation `alloc`, its chart row
+// `chart`.
+inline std::string realisable(const std::string& alloc, const std::string& chart) {
+  return "(" + alloc + ".BALCO_TCE LIKE '1%' AND SUBSTRING(" + alloc +
+         ".BALCO_TCE FROM 1 FOR 3) NOT IN ('111', '114') AND " + chart + ".IDENTIFICADOR_SUP_FINAN = 'F')";
+}
+
 // Commitments that are paid: ordinary ones and extra-budgetary payables; for
 // settlements only payables not yet processed.
 inline std::string payable(const std::string& a) {

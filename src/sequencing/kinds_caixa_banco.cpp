@@ -17,12 +17,6 @@ const std::string kPayment =
     "CAST(CASE WHEN A.DEBIT < 0 THEN 0 ELSE COALESCE(A.DEBIT, 0) END AS NUMERIC(15,2)),"
     " CAST(CASE WHEN A.DEBIT < 0 THEN COALESCE(A.CREDI, 0) - A.DEBIT ELSE COALESCE(A.CREDI, 0) END AS NUMERIC(15,2))";
 
-// A court account of a realisable asset.
-std::string realisable(const std::string& alloc, const std::string& chart) {
-  return "(" + alloc + ".BALCO_TCE LIKE '1%' AND SUBSTRING(" + alloc + ".BALCO_TCE FROM 1 FOR 3) NOT IN ('111', '114')"
-         " AND " + chart + ".IDENTIFICADOR_SUP_FINAN = 'F')";
-}
-
 // The columns every branch gives, in this order.
 struct Branch {
   std::string tipo;            // TIPOOPER

@@ -39,11 +39,6 @@ const std::string kCheque =
     " INNER JOIN CHEQORD D ON D.CHEQORD = A.CHEQORD INNER JOIN SUBORD E ON E.ORDPG = D.ORDPG"
     " INNER JOIN DESPES F ON F.PKEMP = E.PKEMP";
 
-std::string realisable(const std::string& alloc) {
-  return "(" + alloc + ".BALCO_TCE LIKE '1%' AND SUBSTRING(" + alloc +
-         ".BALCO_TCE FROM 1 FOR 3) NOT IN ('111', '114') AND M.IDENTIFICADOR_SUP_FINAN = 'F')";
-}
-
 // Columns shared by the realisable and deposit branches.
 std::string movementColumns(const std::string& tipo, const std::string& alloc, const std::string& receipt,
                             const std::string& commitment, const std::string& creditor, const std::string& valor) {
@@ -65,7 +60,7 @@ Sql realisableMovements(const RunContext& run) {
             " LEFT JOIN DESPES F ON F.PKEMP = O.PKEMP LEFT JOIN DESDIS FD ON FD.FICHA = F.FICHA"
             " LEFT JOIN TABEMPRESA G ON G.EMPRESA = FD.EMPRESA LEFT JOIN EXTRA J ON J.EXTRA = P.FICHA"
             " LEFT JOIN DESFOR Z ON Z.CODIF = COALESCE(J.CODIF, O.CODIF)") +
-      " AND (A.CREDI > 0 OR A.DEBIT < 0) AND " + realisable("P");
+      " AND (A.CREDI > 0 OR A.DEBIT < 0) AND " + realisable("P", "M");
   const std::string payments =
       movementColumns("CASE WHEN B.BALCO_TCE LIKE '1111101%' THEN '1' ELSE '2' END", "I", "A.NOME", "F", "Z",
                       "CASE WHEN A.CREDI < 0 THEN -A.CREDI ELSE A.DEBIT END") +
@@ -74,7 +69,7 @@ Sql realisableMovements(const RunContext& run) {
       lines(kCheque +
             " INNER JOIN DESDIS I ON I.FICHA = F.FICHA LEFT JOIN CONPLA_TCE M ON M.BALCO = I.BALCO_TCE"
             " LEFT JOIN EXTRA J ON J.EXTRA = I.FICHA LEFT JOIN DESFOR Z ON Z.CODIF = COALESCE(J.CODIF, F.CODIF)") +
-      " AND (A.DEBIT > 0 OR A.CREDI < 0) AND " + realisable("I");
+      " AND (A.DEBIT > 0 OR A.CREDI < 0) AND " + realisable("I", "M");
   Sql sql = text("SELECT CAST(? AS INTEGER) AS IDPESSOA, CAST(? AS INTEGER) AS IDORIGDEST, T.BALCO, T.FICHA,"
                  " CAST(? AS INTEGER) AS ANO, T.TIPOMOV, T.FONTE, CAST(? AS INTEGER) AS ANOAPLICPLANO,"
                  " T.TIPODOC AS TIPODOCDEV, T.DOC AS DOCDEV, T.DTLAN, T.VALOR, T.NOTAS, T.SEQ_BANCOCAIXA, T.RECEIT,"

@@ -7,7 +7,6 @@ using namespace kindsql;
 namespace {
 
 Sql firstOfYear(const RunContext& run) { return {"CAST(? AS DATE)", {db::Value(run.MEXER + "-01-01")}}; }
-Sql alterationIn(const std::string& column, const char* op, const RunContext& run) { return monthOf(column, op, run); }
 
 // Kind 13: the sources of one month condition `op`; each row says which table
 // holds its number (TB 'N' for actions, 'A' for alterations) and its month.
@@ -30,13 +29,13 @@ Sql uncorrelatedSources(const RunContext& run, const char* op) {
              " EXTRACT(MONTH FROM D.DTINIALT) AS MES, A.SEQ_ORDCRO_NCORR AS NUM FROM PPA_ACOES A INNER JOIN PPA_CADASTRO D ON D.CODLEI = A.CODLEI" +
                  common + "A.EMPRESA WHERE A.TIPO_LANC = 'IN' AND A.CODLEI_DIVERSAS IS NULL AND C.CODAUDESP = ? AND ",
              {db::Value(run.entity())}) +
-        alterationIn("D.DTINIALT", op, run) +
+        monthOf("D.DTINIALT", op, run) +
         text(" UNION SELECT 'A', A.CODALT, D.DTINIALT, A.CODACAO, A.CODLEI, EXTRACT(MONTH FROM D.DTINIALT),"
              " A.SEQ_ORDCRO_NCORR FROM PPA_ACAOALT A INNER JOIN PPA_ACOES H ON H.CODACAO = A.CODACAO"
              " INNER JOIN PPA_CADASTRO D ON D.CODLEI = A.CODLEI" +
                  common + "H.EMPRESA WHERE H.CODLEI_DIVERSAS IS NULL AND C.CODAUDESP = ? AND ",
              {db::Value(run.entity())}) +
-        alterationIn("D.DTINIALT", op, run);
+        monthOf("D.DTINIALT", op, run);
   return sql;
 }
 
