@@ -20,30 +20,30 @@ SequenceKind fundedDebtPaymentKind();               // 24
 SequenceKind fundedDebtPaymentReversalKind();       // 25
 
 // Multi-year plan movements.
-SequenceKind actionMovementKind();          // 6
-SequenceKind indicatorMovementKind();       // 7
-SequenceKind uncorrelatedActionKind();      // 13
-SequenceKind programmeMovementKind();       // 26
+SequenceKind actionMovementKind();      // 6
+SequenceKind indicatorMovementKind();   // 7
+SequenceKind uncorrelatedActionKind();  // 13
+SequenceKind programmeMovementKind();   // 26
 
 // Treasury: cash and bank movements and what hangs on them.
-SequenceKind cashMovementKind();               // 9
-SequenceKind bankMovementKind();               // 10
-SequenceKind bankMovementReversalKind();       // 11
-SequenceKind cashMovementReversalKind();       // 12
-SequenceKind realisableMovementKind();         // 16
-SequenceKind depositKind();                    // 17
-SequenceKind depositReversalKind();            // 17b
-SequenceKind financialTransferKind();          // 18
-SequenceKind taxCollectionKind();              // 28
-SequenceKind taxCollectionReversalKind();      // 29
+SequenceKind cashMovementKind();           // 9
+SequenceKind bankMovementKind();           // 10
+SequenceKind bankMovementReversalKind();   // 11
+SequenceKind cashMovementReversalKind();   // 12
+SequenceKind realisableMovementKind();     // 16
+SequenceKind depositKind();                // 17
+SequenceKind depositReversalKind();        // 17b
+SequenceKind financialTransferKind();      // 18
+SequenceKind taxCollectionKind();          // 28
+SequenceKind taxCollectionReversalKind();  // 29
 
 // Agreements, works, assets, authorisers and fleet.
-SequenceKind agreementAddendumKind();          // 19
-SequenceKind worksKind();                      // 20
-SequenceKind assetMovementKind();              // 21
-SequenceKind assetCommitmentReversalKind();    // 22
-SequenceKind expenseAuthoriserKind();          // 23
-SequenceKind fuelConsumptionKind();            // 27
+SequenceKind agreementAddendumKind();        // 19
+SequenceKind worksKind();                    // 20
+SequenceKind assetMovementKind();            // 21
+SequenceKind assetCommitmentReversalKind();  // 22
+SequenceKind expenseAuthoriserKind();        // 23
+SequenceKind fuelConsumptionKind();          // 27
 
 namespace kindsql {
 

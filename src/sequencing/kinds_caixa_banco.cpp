@@ -9,7 +9,8 @@ const std::string kCash = "B.BALCO LIKE '3111%'";
 
 // Debit and credit of a line: receipts move a negative credit to the debit,
 // payments a negative debit to the credit.
-const std::string kRecorded = "CAST(COALESCE(A.DEBIT, 0) AS NUMERIC(15,2)), CAST(COALESCE(A.CREDI, 0) AS NUMERIC(15,2))";
+const std::string kRecorded =
+    "CAST(COALESCE(A.DEBIT, 0) AS NUMERIC(15,2)), CAST(COALESCE(A.CREDI, 0) AS NUMERIC(15,2))";
 const std::string kReceipt =
     "CAST(CASE WHEN A.CREDI < 0 THEN COALESCE(A.DEBIT, 0) - A.CREDI ELSE COALESCE(A.DEBIT, 0) END AS NUMERIC(15,2)),"
     " CAST(CASE WHEN A.CREDI < 0 THEN 0 ELSE COALESCE(A.CREDI, 0) END AS NUMERIC(15,2))";
@@ -19,8 +20,8 @@ const std::string kPayment =
 
 // The columns every branch gives, in this order.
 struct Branch {
-  std::string tipo;            // TIPOOPER
-  std::string amounts;         // DEBIT, CREDI
+  std::string tipo;     // TIPOOPER
+  std::string amounts;  // DEBIT, CREDI
   std::string pkempNumsub = "0, 0";
   std::string consigna = "'N'", desconto = "'N'";
   std::string contra = "''", empresaContra = "'0'", docum = "A.CHEQN", tipoDoc = "COALESCE(A.TIPODOCFINAN, 0)";
@@ -31,14 +32,17 @@ struct Branch {
 std::string branchSql(const Branch& b, bool cashKind) {
   return "SELECT A.REG AS ORDCAIREG, A.DTLAN, B.CONTA, B.BALCO_TCE, B.VINCODIGO, CAST(TRIM(" + b.tipo +
          ") AS VARCHAR(2)) AS TIPOOPER, " + b.amounts.substr(0, b.amounts.find(", CAST")) + " AS DEBIT, " +
-         b.amounts.substr(b.amounts.find(", CAST") + 2) + " AS CREDI, " + b.pkempNumsub.substr(0, b.pkempNumsub.find(',')) +
-         " AS PKEMP, " + b.pkempNumsub.substr(b.pkempNumsub.find(',') + 1) + " AS NUMSUB, CAST(" + b.consigna +
+         b.amounts.substr(b.amounts.find(", CAST") + 2) + " AS CREDI, " +
+         b.pkempNumsub.substr(0, b.pkempNumsub.find(',')) + " AS PKEMP, " +
+         b.pkempNumsub.substr(b.pkempNumsub.find(',') + 1) + " AS NUMSUB, CAST(" + b.consigna +
          " AS CHAR(1)) AS CONSIGNA, CAST(" + b.desconto + " AS CHAR(1)) AS DESCONTO, CAST(COALESCE(" + b.contra +
-         ", '') AS VARCHAR(21)) AS CONTRAPARTIDA, CAST(" + b.empresaContra + " AS VARCHAR(7)) AS EMPRESA_CONTRA, CAST(" +
-         b.docum + " AS VARCHAR(20)) AS DOCUM, CAST(" + b.tipoDoc + " AS INTEGER) AS TIPODOCFINAN, CAST(COALESCE(" +
-         b.contaFornec + ", 0) AS VARCHAR(9)) AS SEQ_CONTAFORNEC"
+         ", '') AS VARCHAR(21)) AS CONTRAPARTIDA, CAST(" + b.empresaContra +
+         " AS VARCHAR(7)) AS EMPRESA_CONTRA, CAST(" + b.docum + " AS VARCHAR(20)) AS DOCUM, CAST(" + b.tipoDoc +
+         " AS INTEGER) AS TIPODOCFINAN, CAST(COALESCE(" + b.contaFornec +
+         ", 0) AS VARCHAR(9)) AS SEQ_CONTAFORNEC"
          " FROM ORDCAI A INNER JOIN DESCON B ON B.CONTA = A.CONTA INNER JOIN TABEMPRESA C ON C.EMPRESA = B.EMPRESA" +
-         b.joins + " WHERE C.CODAUDESP = ? AND EXTRACT(MONTH FROM A.DTLAN) = ? AND EXTRACT(YEAR FROM A.DTLAN) = ? AND " +
+         b.joins +
+         " WHERE C.CODAUDESP = ? AND EXTRACT(MONTH FROM A.DTLAN) = ? AND EXTRACT(YEAR FROM A.DTLAN) = ? AND " +
          (cashKind ? kCash : "B.BALCO NOT LIKE '3111%' AND UPPER(COALESCE(A.NOME, '')) <> 'SALDO DE BALANCO'") +
          " AND " + b.where;
 }
@@ -91,7 +95,8 @@ std::vector<Branch> branches(bool cashKind) {
   b = Branch{};
   b.tipo = "'7'";
   b.amounts = kReceipt;
-  b.joins = " INNER JOIN ORDCRE D ON D.ORDCRE = A.ORDCRE INNER JOIN TRANSFENTIDADE E ON E.TRANSFENTIDADE = D.TRANSFENTIDADE";
+  b.joins =
+      " INNER JOIN ORDCRE D ON D.ORDCRE = A.ORDCRE INNER JOIN TRANSFENTIDADE E ON E.TRANSFENTIDADE = D.TRANSFENTIDADE";
   b.empresaContra = "E.ENTIDADEORIGEM";
   b.docum = "E.CHEQUE";
   b.tipoDoc = "COALESCE(A.TIPODOCFINAN, E.TIPODOCFINAN, 0)";
@@ -112,8 +117,9 @@ std::vector<Branch> branches(bool cashKind) {
   b = Branch{};
   b.tipo = "CASE WHEN " + realisable("F", "M") + " THEN '15' WHEN F.EXTRA = 'N' THEN '1' ELSE '2' END";
   b.amounts = kReceipt;
-  b.joins = " INNER JOIN ORDCRE D ON D.ORDCRE = A.ORDCRE INNER JOIN RECEIT E ON E.ORDCRE = D.ORDCRE"
-            " INNER JOIN RECDIS F ON F.FICHA = E.FICHA LEFT JOIN CONPLA_TCE M ON M.BALCO = F.BALCO_TCE";
+  b.joins =
+      " INNER JOIN ORDCRE D ON D.ORDCRE = A.ORDCRE INNER JOIN RECEIT E ON E.ORDCRE = D.ORDCRE"
+      " INNER JOIN RECDIS F ON F.FICHA = E.FICHA LEFT JOIN CONPLA_TCE M ON M.BALCO = F.BALCO_TCE";
   b.docum = "CASE WHEN E.PKEMP IS NOT NULL THEN 'DESCONTO' ELSE COALESCE(A.CHEQN, CAST(E.NLANC AS VARCHAR(20))) END";
   b.tipoDoc = "COALESCE(A.TIPODOCFINAN, E.TIPODOCFINAN, 0)";
   b.where = "D.TRANSFENTIDADE IS NULL AND NOT (COALESCE(F.BALCO_TCE, 'X') LIKE '2188%' AND E.PKEMP IS NOT NULL)";
@@ -127,8 +133,8 @@ std::vector<Branch> branches(bool cashKind) {
   b.docum = "COALESCE(A.CHEQN, D.CHEQN)";
   b.tipoDoc = "COALESCE(A.TIPODOCFINAN, D.TIPODOCFINAN, 0)";
   b.contaFornec = supplierAccount;
-  b.where = std::string("F.TRANSFENTIDADE IS NULL AND COALESCE(G.BALCO_TCE, 'X') NOT LIKE '2188%' AND ") +
-            notDiscount + (cashKind ? "" : " AND D.VALOR > 0");
+  b.where = std::string("F.TRANSFENTIDADE IS NULL AND COALESCE(G.BALCO_TCE, 'X') NOT LIKE '2188%' AND ") + notDiscount +
+            (cashKind ? "" : " AND D.VALOR > 0");
   list.push_back(b);
 
   Branch deposit = b;
@@ -139,9 +145,8 @@ std::vector<Branch> branches(bool cashKind) {
 
   Branch discount = b;
   discount.desconto = "'S'";
-  discount.amounts = "CAST(CASE WHEN (SELECT SUM(Q.VALOR)" + discounts +
-                     ") >= 0 THEN (SELECT SUM(Q.VALOR)" + discounts +
-                     ") ELSE 0 END AS NUMERIC(15,2)), CAST(CASE WHEN (SELECT SUM(Q.VALOR)" + discounts +
+  discount.amounts = "CAST(CASE WHEN (SELECT SUM(Q.VALOR)" + discounts + ") >= 0 THEN (SELECT SUM(Q.VALOR)" +
+                     discounts + ") ELSE 0 END AS NUMERIC(15,2)), CAST(CASE WHEN (SELECT SUM(Q.VALOR)" + discounts +
                      ") < 0 THEN (SELECT SUM(Q.VALOR)" + discounts + ") ELSE 0 END AS NUMERIC(15,2))";
   discount.tipoDoc = "2";
   discount.contaFornec = "0";
@@ -163,11 +168,12 @@ Sql movements(const RunContext& run, bool cashKind) {
                  " T.PKEMP, T.NUMSUB, T.CONSIGNA, T.ORDCAIREG"
                : "T.IDPESSOA, T.ANO, T.CONTA, T.BALCO_TCE, T.ANOAPLIC, T.DTLAN, T.TIPOOPER, T.DEBIT, T.CREDI, T.MES,"
                  " T.DESCONTO, T.PKEMP, T.NUMSUB, T.CONSIGNA, T.ORDCAIREG";
-  Sql sql = text("SELECT " + columns +
-                 " FROM (SELECT CAST(? AS INTEGER) AS IDPESSOA, CAST(? AS INTEGER) AS ANO, CAST(? AS INTEGER) AS ANOAPLIC,"
-                 " CAST(? AS VARCHAR(2)) AS MES, U.* FROM (" +
-                     inner + ") U) T ORDER BY T.DTLAN, T.ORDCAIREG, T.TIPOOPER, T.PKEMP, T.NUMSUB, T.DESCONTO",
-                 {db::Value(run.entity()), db::Value(run.year()), db::Value(run.year()), db::Value(run.MES1)});
+  Sql sql = text(
+      "SELECT " + columns +
+          " FROM (SELECT CAST(? AS INTEGER) AS IDPESSOA, CAST(? AS INTEGER) AS ANO, CAST(? AS INTEGER) AS ANOAPLIC,"
+          " CAST(? AS VARCHAR(2)) AS MES, U.* FROM (" +
+          inner + ") U) T ORDER BY T.DTLAN, T.ORDCAIREG, T.TIPOOPER, T.PKEMP, T.NUMSUB, T.DESCONTO",
+      {db::Value(run.entity()), db::Value(run.year()), db::Value(run.year()), db::Value(run.MES1)});
   for (size_t i = 0; i < count; ++i)
     sql.params.insert(sql.params.end(), {db::Value(run.entity()), db::Value(run.month()), db::Value(run.year())});
   return sql;
@@ -176,25 +182,26 @@ Sql movements(const RunContext& run, bool cashKind) {
 // Negative cheques that reverse a payment whose movement was numbered.
 Sql reversals(const RunContext& run, bool cashKind) {
   const std::string movement = cashKind ? "PR_MOVIMENTODIARIOCAIXA" : "PR_MOVIMENTODIARIOBANCO";
-  return text("SELECT CAST(? AS INTEGER) AS IDPESSOA, CAST(? AS INTEGER) AS ANO, MV.CODIGO AS CODORIG,"
-              " MV.ANO AS ANOORIG, A.DTLAN, " +
-                  kPayment.substr(0, kPayment.find(", CAST")) + " AS DEBIT, " +
-                  kPayment.substr(kPayment.find(", CAST") + 2) +
-                  " AS CREDI, CAST(? AS VARCHAR(2)) AS MES, SUBSTRING(F.PRODU FROM 1 FOR 250) AS MOTIVO, E.PKEMP,"
-                  " E.NUMSUB, D.CHEQORD, A.REG AS ORDCAIREG, MV.ORDCAIREG AS ORDCAIREG_ORIG"
-                  " FROM ORDCAI A INNER JOIN DESCON B ON B.CONTA = A.CONTA"
-                  " INNER JOIN TABEMPRESA C ON C.EMPRESA = B.EMPRESA"
-                  " INNER JOIN CHEQORD D ON D.CHEQORD = A.CHEQORD INNER JOIN SUBORD E ON E.ORDPG = D.ORDPG"
-                  " INNER JOIN DESPES F ON F.PKEMP = E.PKEMP INNER JOIN DESDIS G ON G.FICHA = F.FICHA"
-                  " INNER JOIN DESSUB H ON H.PKEMP = E.PKEMP AND H.NUMSUB = E.NUMSUB"
-                  " INNER JOIN " +
-                  movement +
-                  " MV ON MV.PKEMP = E.PKEMP AND MV.NUMSUB = H.NUMSUBA AND MV.DESCONTO <> 'S'"
-                  " WHERE C.CODAUDESP = ? AND D.VALOR < 0 AND F.TRANSFENTIDADE IS NULL AND " +
-                  (cashKind ? kCash : "B.BALCO NOT LIKE '3111%'") +
-                  " AND UPPER(COALESCE(A.NOME, '')) <> 'SALDO DE BALANCO' AND COALESCE(A.CHEQN, '') NOT LIKE '%DESCON%'"
-                  " AND COALESCE(G.BALCO_TCE, 'X') NOT LIKE '2188%' AND ",
-              {db::Value(run.entity()), db::Value(run.year()), db::Value(run.MES1), db::Value(run.entity())}) +
+  return text(
+             "SELECT CAST(? AS INTEGER) AS IDPESSOA, CAST(? AS INTEGER) AS ANO, MV.CODIGO AS CODORIG,"
+             " MV.ANO AS ANOORIG, A.DTLAN, " +
+                 kPayment.substr(0, kPayment.find(", CAST")) + " AS DEBIT, " +
+                 kPayment.substr(kPayment.find(", CAST") + 2) +
+                 " AS CREDI, CAST(? AS VARCHAR(2)) AS MES, SUBSTRING(F.PRODU FROM 1 FOR 250) AS MOTIVO, E.PKEMP,"
+                 " E.NUMSUB, D.CHEQORD, A.REG AS ORDCAIREG, MV.ORDCAIREG AS ORDCAIREG_ORIG"
+                 " FROM ORDCAI A INNER JOIN DESCON B ON B.CONTA = A.CONTA"
+                 " INNER JOIN TABEMPRESA C ON C.EMPRESA = B.EMPRESA"
+                 " INNER JOIN CHEQORD D ON D.CHEQORD = A.CHEQORD INNER JOIN SUBORD E ON E.ORDPG = D.ORDPG"
+                 " INNER JOIN DESPES F ON F.PKEMP = E.PKEMP INNER JOIN DESDIS G ON G.FICHA = F.FICHA"
+                 " INNER JOIN DESSUB H ON H.PKEMP = E.PKEMP AND H.NUMSUB = E.NUMSUB"
+                 " INNER JOIN " +
+                 movement +
+                 " MV ON MV.PKEMP = E.PKEMP AND MV.NUMSUB = H.NUMSUBA AND MV.DESCONTO <> 'S'"
+                 " WHERE C.CODAUDESP = ? AND D.VALOR < 0 AND F.TRANSFENTIDADE IS NULL AND " +
+                 (cashKind ? kCash : "B.BALCO NOT LIKE '3111%'") +
+                 " AND UPPER(COALESCE(A.NOME, '')) <> 'SALDO DE BALANCO' AND COALESCE(A.CHEQN, '') NOT LIKE '%DESCON%'"
+                 " AND COALESCE(G.BALCO_TCE, 'X') NOT LIKE '2188%' AND ",
+             {db::Value(run.entity()), db::Value(run.year()), db::Value(run.MES1), db::Value(run.entity())}) +
          monthOf("A.DTLAN", "=", run) + " ORDER BY A.DTLAN, A.REG, E.PKEMP, E.NUMSUB";
 }
 
@@ -211,24 +218,36 @@ SequenceKind bankMovementKind() {
   IntoTable target;
   target.table = "PR_MOVIMENTODIARIOBANCO";
   target.events = [](const RunContext& run) { return movements(run, false); };
-  return {"10", "Movimento Diário Conta Bancária", "Movimento Diário Conta Bancária.", "MOVIMENTODIARIOCONTABANCARIA",
-          {}, std::move(target)};
+  return {"10",
+          "Movimento Diário Conta Bancária",
+          "Movimento Diário Conta Bancária.",
+          "MOVIMENTODIARIOCONTABANCARIA",
+          {},
+          std::move(target)};
 }
 
 SequenceKind bankMovementReversalKind() {
   IntoTable target;
   target.table = "PR_MOVIMENTODIARIOBANCOEST";
   target.events = [](const RunContext& run) { return reversals(run, false); };
-  return {"11", "Estorno de Movimento Diário Conta Bancária", "Estorno de Movimento Diário de Conta Bancária.",
-          "ESTORNOMOVIMENTODIARIOCONTABANCARIA", {}, std::move(target)};
+  return {"11",
+          "Estorno de Movimento Diário Conta Bancária",
+          "Estorno de Movimento Diário de Conta Bancária.",
+          "ESTORNOMOVIMENTODIARIOCONTABANCARIA",
+          {},
+          std::move(target)};
 }
 
 SequenceKind cashMovementReversalKind() {
   IntoTable target;
   target.table = "PR_MOVIMENTODIARIOCAIXAEST";
   target.events = [](const RunContext& run) { return reversals(run, true); };
-  return {"12", "Estorno de Movimento Diário Caixa", "Estorno de Movimento Diário de Caixa.",
-          "ESTORNOMOVIMENTODIARIOCAIXA", {}, std::move(target)};
+  return {"12",
+          "Estorno de Movimento Diário Caixa",
+          "Estorno de Movimento Diário de Caixa.",
+          "ESTORNOMOVIMENTODIARIOCAIXA",
+          {},
+          std::move(target)};
 }
 
 }  // namespace quirana::sequencing

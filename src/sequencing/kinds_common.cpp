@@ -22,9 +22,8 @@ InPlace inPlace(std::string preconditionText, std::function<Sql(const RunContext
 
 Precondition monthHasRows(std::string table, std::string message, bool stopsRun) {
   return {[table](db::Transaction& tx, const RunContext& run) {
-            return tx
-                       .scalar("SELECT COUNT(*) FROM " + table + " WHERE IDPESSOA = ? AND ANO = ? AND MES = ?",
-                               {db::Value(run.entity()), db::Value(run.year()), db::Value(run.MES1)})
+            return tx.scalar("SELECT COUNT(*) FROM " + table + " WHERE IDPESSOA = ? AND ANO = ? AND MES = ?",
+                             {db::Value(run.entity()), db::Value(run.year()), db::Value(run.MES1)})
                        .asInt() > 0;
           },
           std::move(message), stopsRun};

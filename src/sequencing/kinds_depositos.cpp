@@ -42,8 +42,8 @@ const std::string kCheque =
 // Columns shared by the realisable and deposit branches.
 std::string movementColumns(const std::string& tipo, const std::string& alloc, const std::string& receipt,
                             const std::string& commitment, const std::string& creditor, const std::string& valor) {
-  return "SELECT CAST(" + tipo + " AS VARCHAR(2)) AS TIPOMOV, " + alloc + ".BALCO_TCE AS BALCO, " + alloc +
-         ".FICHA, " + alloc + ".VINCODIGO AS FONTE, " + documentType(creditor) + " AS TIPODOC, " + document(creditor) +
+  return "SELECT CAST(" + tipo + " AS VARCHAR(2)) AS TIPOMOV, " + alloc + ".BALCO_TCE AS BALCO, " + alloc + ".FICHA, " +
+         alloc + ".VINCODIGO AS FONTE, " + documentType(creditor) + " AS TIPODOC, " + document(creditor) +
          " AS DOC, A.DTLAN, CAST(" + valor + " AS NUMERIC(18,2)) AS VALOR, SUBSTRING(" + receipt +
          " FROM 1 FOR 250) AS NOTAS, " + commitment + ".NEMPG, EXTRACT(YEAR FROM " + commitment +
          ".DATAE) AS ANO_NEMPG, ";
@@ -55,11 +55,12 @@ Sql realisableMovements(const RunContext& run) {
                       "CASE WHEN A.DEBIT < 0 THEN -A.DEBIT ELSE A.CREDI END") +
       "G.CODAUDESP AS IDPESSOA_NEMPG, " + movementOf("A.REG", "B.BALCO_TCE") +
       " AS SEQ_BANCOCAIXA, O.NLANC AS RECEIT, O.PKEMP, O.NUMSUB, A.REG" +
-      lines(" INNER JOIN ORDCRE K ON K.ORDCRE = A.ORDCRE INNER JOIN RECEIT O ON O.ORDCRE = K.ORDCRE"
-            " INNER JOIN RECDIS P ON P.FICHA = O.FICHA LEFT JOIN CONPLA_TCE M ON M.BALCO = P.BALCO_TCE"
-            " LEFT JOIN DESPES F ON F.PKEMP = O.PKEMP LEFT JOIN DESDIS FD ON FD.FICHA = F.FICHA"
-            " LEFT JOIN TABEMPRESA G ON G.EMPRESA = FD.EMPRESA LEFT JOIN EXTRA J ON J.EXTRA = P.FICHA"
-            " LEFT JOIN DESFOR Z ON Z.CODIF = COALESCE(J.CODIF, O.CODIF)") +
+      lines(
+          " INNER JOIN ORDCRE K ON K.ORDCRE = A.ORDCRE INNER JOIN RECEIT O ON O.ORDCRE = K.ORDCRE"
+          " INNER JOIN RECDIS P ON P.FICHA = O.FICHA LEFT JOIN CONPLA_TCE M ON M.BALCO = P.BALCO_TCE"
+          " LEFT JOIN DESPES F ON F.PKEMP = O.PKEMP LEFT JOIN DESDIS FD ON FD.FICHA = F.FICHA"
+          " LEFT JOIN TABEMPRESA G ON G.EMPRESA = FD.EMPRESA LEFT JOIN EXTRA J ON J.EXTRA = P.FICHA"
+          " LEFT JOIN DESFOR Z ON Z.CODIF = COALESCE(J.CODIF, O.CODIF)") +
       " AND (A.CREDI > 0 OR A.DEBIT < 0) AND " + realisable("P", "M");
   const std::string payments =
       movementColumns("CASE WHEN B.BALCO_TCE LIKE '1111101%' THEN '1' ELSE '2' END", "I", "A.NOME", "F", "Z",
@@ -70,12 +71,13 @@ Sql realisableMovements(const RunContext& run) {
             " INNER JOIN DESDIS I ON I.FICHA = F.FICHA LEFT JOIN CONPLA_TCE M ON M.BALCO = I.BALCO_TCE"
             " LEFT JOIN EXTRA J ON J.EXTRA = I.FICHA LEFT JOIN DESFOR Z ON Z.CODIF = COALESCE(J.CODIF, F.CODIF)") +
       " AND (A.DEBIT > 0 OR A.CREDI < 0) AND " + realisable("I", "M");
-  Sql sql = text("SELECT CAST(? AS INTEGER) AS IDPESSOA, CAST(? AS INTEGER) AS IDORIGDEST, T.BALCO, T.FICHA,"
-                 " CAST(? AS INTEGER) AS ANO, T.TIPOMOV, T.FONTE, CAST(? AS INTEGER) AS ANOAPLICPLANO,"
-                 " T.TIPODOC AS TIPODOCDEV, T.DOC AS DOCDEV, T.DTLAN, T.VALOR, T.NOTAS, T.SEQ_BANCOCAIXA, T.RECEIT,"
-                 " T.PKEMP, T.NUMSUB, T.NEMPG, T.ANO_NEMPG, T.IDPESSOA_NEMPG FROM (" +
-                     receipts + " UNION ALL " + payments + ") T ORDER BY T.FICHA, T.DTLAN, T.REG, T.RECEIT",
-                 {db::Value(run.entity()), db::Value(run.entity()), db::Value(run.year()), db::Value(run.year())});
+  Sql sql = text(
+      "SELECT CAST(? AS INTEGER) AS IDPESSOA, CAST(? AS INTEGER) AS IDORIGDEST, T.BALCO, T.FICHA,"
+      " CAST(? AS INTEGER) AS ANO, T.TIPOMOV, T.FONTE, CAST(? AS INTEGER) AS ANOAPLICPLANO,"
+      " T.TIPODOC AS TIPODOCDEV, T.DOC AS DOCDEV, T.DTLAN, T.VALOR, T.NOTAS, T.SEQ_BANCOCAIXA, T.RECEIT,"
+      " T.PKEMP, T.NUMSUB, T.NEMPG, T.ANO_NEMPG, T.IDPESSOA_NEMPG FROM (" +
+          receipts + " UNION ALL " + payments + ") T ORDER BY T.FICHA, T.DTLAN, T.REG, T.RECEIT",
+      {db::Value(run.entity()), db::Value(run.entity()), db::Value(run.year()), db::Value(run.year())});
   for (int branch = 0; branch < 2; ++branch)
     sql.params.insert(sql.params.end(), {db::Value(run.entity()), db::Value(run.month()), db::Value(run.year())});
   return sql;
@@ -104,12 +106,13 @@ Sql deposits(const RunContext& run) {
             " INNER JOIN DESDIS I ON I.FICHA = F.FICHA LEFT JOIN EXTRA J ON J.EXTRA = I.FICHA"
             " LEFT JOIN DESFOR Z ON Z.CODIF = COALESCE(J.CODIF, F.CODIF)") +
       " AND (A.DEBIT > 0 OR A.CREDI < 0) AND I.BALCO_TCE LIKE '2188%' AND I.EXTRA = 'S'";
-  Sql sql = text("SELECT CAST(? AS INTEGER) AS IDPESSOA, T.BALCO, T.FICHA, CAST(? AS INTEGER) AS ANO,"
-                 " T.TIPOMOV AS TIPO_DEPOSRESTITU, T.FONTE, CAST(? AS INTEGER) AS ANOAPLICPLANO,"
-                 " T.TIPODOC AS TIPODOCCREDOR, T.DOC AS DOCCREDOR, T.DTLAN, T.VALOR, T.NOTAS, T.SEQ_BANCOCAIXA,"
-                 " T.RECEIT, T.PKEMP, T.NUMSUB, T.NEMPG, T.ANO_NEMPG, T.IDPESSOA_NEMPG FROM (" +
-                     receipts + " UNION ALL " + withdrawals + ") T ORDER BY T.FICHA, T.DTLAN, T.RECEIT, T.REG",
-                 {db::Value(run.entity()), db::Value(run.year()), db::Value(run.year())});
+  Sql sql = text(
+      "SELECT CAST(? AS INTEGER) AS IDPESSOA, T.BALCO, T.FICHA, CAST(? AS INTEGER) AS ANO,"
+      " T.TIPOMOV AS TIPO_DEPOSRESTITU, T.FONTE, CAST(? AS INTEGER) AS ANOAPLICPLANO,"
+      " T.TIPODOC AS TIPODOCCREDOR, T.DOC AS DOCCREDOR, T.DTLAN, T.VALOR, T.NOTAS, T.SEQ_BANCOCAIXA,"
+      " T.RECEIT, T.PKEMP, T.NUMSUB, T.NEMPG, T.ANO_NEMPG, T.IDPESSOA_NEMPG FROM (" +
+          receipts + " UNION ALL " + withdrawals + ") T ORDER BY T.FICHA, T.DTLAN, T.RECEIT, T.REG",
+      {db::Value(run.entity()), db::Value(run.year()), db::Value(run.year())});
   for (int branch = 0; branch < 2; ++branch)
     sql.params.insert(sql.params.end(), {db::Value(run.entity()), db::Value(run.month()), db::Value(run.year())});
   return sql;
@@ -120,10 +123,11 @@ Sql deposits(const RunContext& run) {
 Sql transfers(const RunContext& run) {
   const std::string common =
       "A.REG AS ORDCAI_REG, A.DTLAN, CASE WHEN B.BALCO LIKE '3111%' THEN '1' ELSE '2' END AS TIPOOPER, " +
-      std::string("(SELECT FIRST 1 CASE WHEN B.BALCO LIKE '3111%' THEN MC.CODIGO ELSE MB.CODIGO END FROM RDB$DATABASE"
-                  " LEFT JOIN PR_MOVIMENTODIARIOCAIXA MC ON MC.ORDCAIREG = A.REG"
-                  " LEFT JOIN PR_MOVIMENTODIARIOBANCO MB ON MB.ORDCAIREG = A.REG ORDER BY MC.CODIGO, MB.CODIGO)"
-                  " AS SEQ_CAIXABANCO, COALESCE(A.CHEQORD, 0) AS CHEQORD, ");
+      std::string(
+          "(SELECT FIRST 1 CASE WHEN B.BALCO LIKE '3111%' THEN MC.CODIGO ELSE MB.CODIGO END FROM RDB$DATABASE"
+          " LEFT JOIN PR_MOVIMENTODIARIOCAIXA MC ON MC.ORDCAIREG = A.REG"
+          " LEFT JOIN PR_MOVIMENTODIARIOBANCO MB ON MB.ORDCAIREG = A.REG ORDER BY MC.CODIGO, MB.CODIGO)"
+          " AS SEQ_CAIXABANCO, COALESCE(A.CHEQORD, 0) AS CHEQORD, ");
   const std::string account =
       " FROM ORDCAI A INNER JOIN DESCON B ON B.CONTA = A.CONTA INNER JOIN TABEMPRESA C ON C.EMPRESA = B.EMPRESA";
   const std::string where =
@@ -180,28 +184,38 @@ SequenceKind depositReversalKind() {
   target.table = "PR_DEPOSRESTITU_EST";
   target.dateColumn = "DTLAN";
   target.events = [](const RunContext& run) {
-    return text("SELECT CAST(? AS INTEGER) AS IDPESSOA, CAST(? AS INTEGER) AS ANO,"
-                " (SELECT MIN(I.CODIGO) FROM PR_DEPOSRESTITU I WHERE I.PKEMP = A.PKEMP AND I.FICHA = A.FICHA"
-                "   AND I.NUMSUB <> A.NUMSUB AND I.TIPO_DEPOSRESTITU IN ('1', '2')) AS CODDEP,"
-                " A.DTLAN, CAST(-A.VAREC AS NUMERIC(18,2)) AS VALOR, SUBSTRING(A.HISTO FROM 1 FOR 250) AS MOTIVO,"
-                " A.PKEMP, A.NUMSUB, A.NLANC AS RECEIT"
-                " FROM RECEIT A INNER JOIN RECDIS B ON B.FICHA = A.FICHA INNER JOIN TABEMPRESA D ON D.EMPRESA = B.EMPRESA"
-                " WHERE D.CODAUDESP = ? AND A.VAREC < 0 AND B.CODRE NOT LIKE '95%' AND B.BALCO_TCE LIKE '2188%'"
-                " AND EXISTS (SELECT 1 FROM PR_DEPOSRESTITU I WHERE I.PKEMP = A.PKEMP AND I.FICHA = A.FICHA"
-                "   AND I.NUMSUB <> A.NUMSUB AND I.TIPO_DEPOSRESTITU IN ('1', '2')) AND ",
-                {db::Value(run.entity()), db::Value(run.year()), db::Value(run.entity())}) +
+    return text(
+               "SELECT CAST(? AS INTEGER) AS IDPESSOA, CAST(? AS INTEGER) AS ANO,"
+               " (SELECT MIN(I.CODIGO) FROM PR_DEPOSRESTITU I WHERE I.PKEMP = A.PKEMP AND I.FICHA = A.FICHA"
+               "   AND I.NUMSUB <> A.NUMSUB AND I.TIPO_DEPOSRESTITU IN ('1', '2')) AS CODDEP,"
+               " A.DTLAN, CAST(-A.VAREC AS NUMERIC(18,2)) AS VALOR, SUBSTRING(A.HISTO FROM 1 FOR 250) AS MOTIVO,"
+               " A.PKEMP, A.NUMSUB, A.NLANC AS RECEIT"
+               " FROM RECEIT A INNER JOIN RECDIS B ON B.FICHA = A.FICHA INNER JOIN TABEMPRESA D ON D.EMPRESA = "
+               "B.EMPRESA"
+               " WHERE D.CODAUDESP = ? AND A.VAREC < 0 AND B.CODRE NOT LIKE '95%' AND B.BALCO_TCE LIKE '2188%'"
+               " AND EXISTS (SELECT 1 FROM PR_DEPOSRESTITU I WHERE I.PKEMP = A.PKEMP AND I.FICHA = A.FICHA"
+               "   AND I.NUMSUB <> A.NUMSUB AND I.TIPO_DEPOSRESTITU IN ('1', '2')) AND ",
+               {db::Value(run.entity()), db::Value(run.year()), db::Value(run.entity())}) +
            monthOf("A.DTLAN", "=", run) + " ORDER BY A.DTLAN, A.NLANC";
   };
-  return {"17b", "Depósitos e Valores Restituíveis do Passivo", "Estorno de Movimento Depósito Restituível.",
-          "ESTORNODEPOSITORESTITUIVELPASSIVO", {}, std::move(target)};
+  return {"17b",
+          "Depósitos e Valores Restituíveis do Passivo",
+          "Estorno de Movimento Depósito Restituível.",
+          "ESTORNODEPOSITORESTITUIVELPASSIVO",
+          {},
+          std::move(target)};
 }
 
 SequenceKind financialTransferKind() {
   IntoTable target;
   target.table = "PR_TRANSFERENCIAFINANCEIRA";
   target.events = transfers;
-  return {"18", "Transferência Financeira", "Transferência Financeira.", "TRANSFERENCIAFINANCEIRA",
-          {bankMovementsFirst()}, std::move(target)};
+  return {"18",
+          "Transferência Financeira",
+          "Transferência Financeira.",
+          "TRANSFERENCIAFINANCEIRA",
+          {bankMovementsFirst()},
+          std::move(target)};
 }
 
 }  // namespace quirana::sequencing

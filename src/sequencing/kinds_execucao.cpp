@@ -53,31 +53,36 @@ SequenceKind quantitativeKind(bool reversals) {
                  " LPAD(EXTRACT(MONTH FROM A.DATAE), 2, '0') AS MES, E.CATEG_DESP_TCE AS CATEG_DESP,"
                  " E.OBJ_DESP_TCE AS OBJETO_DESP, H.CODAUDESP AS IDPESSOA_LIC, G.NUMPRO AS NUMPRO_LIC,"
                  " G.ANO AS ANO_LIC, " +
-                 kModality +
-                 " AS MODALI_LIC, E.LOTELIC AS LOTE_LIC,"
-                 " SUBSTRING(E.ITEMLIC FROM 1 FOR 5) AS ITEM_LIC,"
-                 " CASE K.CODTIP WHEN 1 THEN '3' WHEN 2 THEN '2' END AS TIPODOC_VENCEDOR, " +
-                 digits("K.INSMF") +
-                 " AS DOC_VENCEDOR, COALESCE(I.TCEMT_COD, 0) AS UNIDMED,"
-                 " COALESCE(CAST(SUM(E.QTD) AS NUMERIC(15,3)), 0) AS QTDE,"
-                 " COALESCE(CAST(SUM(E.VLUNIT) AS NUMERIC(15,2)), 0) AS VLITEM, CAST(0 AS NUMERIC(15,2)) AS VLDESCO,"
-                 " SUBSTRING(A.PRODU FROM 1 FOR 1000) AS HISTO_ITEM, CAST(0 AS NUMERIC(15,3)) AS QTDE_ENTRADA" +
-                 kItems +
-                 " LEFT JOIN CADLICITACAO F ON F.NLICITACAO = B.NUMLIC"
-                 " LEFT JOIN CADLIC G ON G.NUMLIC = F.NUMLIC"
-                 " LEFT JOIN TABEMPRESA H ON H.EMPRESA = G.EMPRESA"
-                 " LEFT JOIN CADUNIMEDIDA I ON I.SIGLA = E.UND"
-                 " LEFT JOIN PROLIC J ON J.NUMLIC = G.NUMLIC AND J.CODIF = B.CODIF"
-                 " LEFT JOIN DESFOR K ON K.CODIF = J.CODIF"
-                 " WHERE D.CODAUDESP = ? AND A.VADEM > 0 AND " +
-                 payable("C") + " AND ",
+                     kModality +
+                     " AS MODALI_LIC, E.LOTELIC AS LOTE_LIC,"
+                     " SUBSTRING(E.ITEMLIC FROM 1 FOR 5) AS ITEM_LIC,"
+                     " CASE K.CODTIP WHEN 1 THEN '3' WHEN 2 THEN '2' END AS TIPODOC_VENCEDOR, " +
+                     digits("K.INSMF") +
+                     " AS DOC_VENCEDOR, COALESCE(I.TCEMT_COD, 0) AS UNIDMED,"
+                     " COALESCE(CAST(SUM(E.QTD) AS NUMERIC(15,3)), 0) AS QTDE,"
+                     " COALESCE(CAST(SUM(E.VLUNIT) AS NUMERIC(15,2)), 0) AS VLITEM, CAST(0 AS NUMERIC(15,2)) AS "
+                     "VLDESCO,"
+                     " SUBSTRING(A.PRODU FROM 1 FOR 1000) AS HISTO_ITEM, CAST(0 AS NUMERIC(15,3)) AS QTDE_ENTRADA" +
+                     kItems +
+                     " LEFT JOIN CADLICITACAO F ON F.NLICITACAO = B.NUMLIC"
+                     " LEFT JOIN CADLIC G ON G.NUMLIC = F.NUMLIC"
+                     " LEFT JOIN TABEMPRESA H ON H.EMPRESA = G.EMPRESA"
+                     " LEFT JOIN CADUNIMEDIDA I ON I.SIGLA = E.UND"
+                     " LEFT JOIN PROLIC J ON J.NUMLIC = G.NUMLIC AND J.CODIF = B.CODIF"
+                     " LEFT JOIN DESFOR K ON K.CODIF = J.CODIF"
+                     " WHERE D.CODAUDESP = ? AND A.VADEM > 0 AND " +
+                     payable("C") + " AND ",
                  {db::Value(run.entity())}) +
              monthOf("A.DATAE", "=", run) +
              " GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 20"
              " ORDER BY 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 20";
     };
-    return {"1", "Liquidação Quantitativa de Empenho", "Liquidação Quantitativa de Empenho",
-            "LIQUIDACAOQUANTITATIVAEMPENHO", {}, std::move(target)};
+    return {"1",
+            "Liquidação Quantitativa de Empenho",
+            "Liquidação Quantitativa de Empenho",
+            "LIQUIDACAOQUANTITATIVAEMPENHO",
+            {},
+            std::move(target)};
   }
   target.table = "PR_VIEWLIQ_QUANTEST";
   target.events = [](const RunContext& run) {
@@ -87,18 +92,22 @@ SequenceKind quantitativeKind(bool reversals) {
                " COALESCE(CAST(SUM(E.QTD) AS NUMERIC(15,3)), 0) AS QTDE,"
                " COALESCE(CAST(SUM(E.VLUNIT) AS NUMERIC(15,2)), 0) AS VLITEM, CAST(0 AS NUMERIC(15,2)) AS VLDESCO,"
                " SUBSTRING(A.PRODU FROM 1 FOR 1000) AS MOTIVO" +
-               kItems +
-               " INNER JOIN VIEWLIQ J ON J.PKEMP = A.PKEMP AND J.NUMSUB = A.NUMSUBA"
-               " INNER JOIN PR_VIEWLIQ_QUANT Q ON Q.PKEMP = J.PKEMP AND Q.NUMSUB = J.NUMSUB"
-               " WHERE D.CODAUDESP = ? AND A.VADEM < 0 AND " +
-               payable("C") + " AND ",
+                   kItems +
+                   " INNER JOIN VIEWLIQ J ON J.PKEMP = A.PKEMP AND J.NUMSUB = A.NUMSUBA"
+                   " INNER JOIN PR_VIEWLIQ_QUANT Q ON Q.PKEMP = J.PKEMP AND Q.NUMSUB = J.NUMSUB"
+                   " WHERE D.CODAUDESP = ? AND A.VADEM < 0 AND " +
+                   payable("C") + " AND ",
                {db::Value(run.entity())}) +
            monthOf("A.DATAE", "=", run) +
            " GROUP BY B.NEMPG, 5, 6, 7, 2, 3, 4, 8, 12, 1"
            " ORDER BY B.NEMPG, 5, 6, 7, 3";
   };
-  return {"2", "Liquidação Quantitativa de Empenho (Estorno)", "Estorno de Liquidação Quantitativa de Empenho", "",
-          {}, std::move(target)};
+  return {"2",
+          "Liquidação Quantitativa de Empenho (Estorno)",
+          "Estorno de Liquidação Quantitativa de Empenho",
+          "",
+          {},
+          std::move(target)};
 }
 
 // Payment splits A of the entity's payable commitments, with their account
@@ -129,8 +138,8 @@ SequenceKind fundedDebtKind(bool reversals) {
       "A.DTLAN", "A." + number, "SELECT DISTINCT A.ID, A.DTLAN", " ORDER BY A.DTLAN, A.ID", 1,
       "UPDATE RATEIO_PAGAMENTO Z SET Z." + number + " = ? WHERE Z.ID = ?");
   if (reversals)
-    return {"25", "Baixa de Dívida Fundada (Estorno)", "Estorno de Baixa de Dívida Fundada.", "", {},
-            std::move(target)};
+    return {
+        "25", "Baixa de Dívida Fundada (Estorno)", "Estorno de Baixa de Dívida Fundada.", "", {}, std::move(target)};
   return {"24", "Baixa de Dívida Fundada", "Baixa de Dívida Fundada.", "", {}, std::move(target)};
 }
 
@@ -180,13 +189,12 @@ SequenceKind paymentKindOf() {
                                            db::Value(run.month()), db::Value(run.year())});
     return sql;
   };
-  Precondition settled{
-      [](db::Transaction& tx, const RunContext& run) {
-        const Sql unnumbered = text("SELECT COUNT(*)") + settlements(run, "=", false) +
-                               " AND (A.LIQSEQ_ORDCRONOL IS NULL OR A.LIQSEQ_ORDCRONOL = 0)";
-        return tx.scalar(unnumbered.text, unnumbered.params).asInt() == 0;
-      },
-      "Execute a atualização de sequência de Liquidação para o mês."};
+  Precondition settled{[](db::Transaction& tx, const RunContext& run) {
+                         const Sql unnumbered = text("SELECT COUNT(*)") + settlements(run, "=", false) +
+                                                " AND (A.LIQSEQ_ORDCRONOL IS NULL OR A.LIQSEQ_ORDCRONOL = 0)";
+                         return tx.scalar(unnumbered.text, unnumbered.params).asInt() == 0;
+                       },
+                       "Execute a atualização de sequência de Liquidação para o mês."};
   return {"14",
           "Pagamentos",
           "Pagamentos",
@@ -230,9 +238,8 @@ SequenceKind paymentReversalKindOf() {
         " LEFT JOIN PR_PAGAMENTOS PI ON PI.IDRATEIO = E.ID AND PI.FICHADESCO = J.FICHA"
         " LEFT JOIN PR_PAGAMENTOS PK ON PK.IDRATEIO = E.ID AND PK.FICHADESCO = 0"
         " WHERE A.VALOR < 0 AND COALESCE(B.TPEM, '') <> 'DA' AND F.CODAUDESP = ? AND " +
-        payable("G") + month +
-        " UNION SELECT" + common +
-        ", 0 AS NUMSUBA, D.ID AS IDRATEIO_PAG, I.CODIGO AS CODPAG, " + account +
+        payable("G") + month + " UNION SELECT" + common + ", 0 AS NUMSUBA, D.ID AS IDRATEIO_PAG, I.CODIGO AS CODPAG, " +
+        account +
         " AS TIPOOPER, CAST(-A.VALOR AS NUMERIC(18,2)) AS VALOR"
         " FROM RATEIO_PAGAMENTO A"
         " INNER JOIN DESPES B ON B.PKEMP = A.PKEMP"
@@ -267,15 +274,16 @@ SequenceKind commitmentReversalKind() {
   InPlace target = inPlace(
       "Anulação de Empenho",
       [](const RunContext& run, const char* op) {
-        return text(" FROM DESPES A INNER JOIN DESDIS C ON C.FICHA = A.FICHA"
-                    " INNER JOIN TABEMPRESA D ON D.EMPRESA = C.EMPRESA"
-                    " WHERE D.CODAUDESP = ? AND A.VADEM < 0 AND A.TPEM IN ('AN', 'DA') AND " +
-                        payable("C") + " AND ",
-                    {db::Value(run.entity())}) +
+        return text(
+                   " FROM DESPES A INNER JOIN DESDIS C ON C.FICHA = A.FICHA"
+                   " INNER JOIN TABEMPRESA D ON D.EMPRESA = C.EMPRESA"
+                   " WHERE D.CODAUDESP = ? AND A.VADEM < 0 AND A.TPEM IN ('AN', 'DA') AND " +
+                       payable("C") + " AND ",
+                   {db::Value(run.entity())}) +
                monthOf("A.DATAE", op, run);
       },
-      "A.DATAE", "A.ESTORNOSEQ_ORDCRONOL", "SELECT A.PKEMP, A.DATAE, A.NEMPG", " ORDER BY A.DATAE, A.NEMPG, A.PKEMP",
-      1, "UPDATE DESPES Z SET Z.ESTORNOSEQ_ORDCRONOL = ? WHERE Z.PKEMP = ?");
+      "A.DATAE", "A.ESTORNOSEQ_ORDCRONOL", "SELECT A.PKEMP, A.DATAE, A.NEMPG", " ORDER BY A.DATAE, A.NEMPG, A.PKEMP", 1,
+      "UPDATE DESPES Z SET Z.ESTORNOSEQ_ORDCRONOL = ? WHERE Z.PKEMP = ?");
   return {"3", "Empenhos (Estorno)", "Estorno de Empenho.", "ESTORNOEMPENHO", {}, std::move(target)};
 }
 

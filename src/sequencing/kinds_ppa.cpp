@@ -17,24 +17,28 @@ Sql uncorrelatedSources(const RunContext& run, const char* op) {
       " INNER JOIN TABEMPRESA C ON C.EMPRESA = ";
   Sql sql;
   if (january)
-    sql = text("SELECT 'N' AS TB, A.CODACAO AS CHAVE, D.DTENVIO AS DT, A.CODACAO, A.CODLEI, 1 AS MES,"
-               " A.SEQ_ORDCRO_NCORR AS NUM FROM PPA_ACOES A LEFT JOIN PPA_CADASTRO D ON D.CODLEI = A.CODLEI" +
-                   common +
-                   "A.EMPRESA WHERE D.MODULO IN ('PPA', 'LDO') AND COALESCE(A.TIPO_LANC, '') <> 'IN'"
-                   " AND A.CODLEI_DIVERSAS IS NULL AND C.CODAUDESP = ?",
-               {db::Value(run.entity())}) +
+    sql = text(
+              "SELECT 'N' AS TB, A.CODACAO AS CHAVE, D.DTENVIO AS DT, A.CODACAO, A.CODLEI, 1 AS MES,"
+              " A.SEQ_ORDCRO_NCORR AS NUM FROM PPA_ACOES A LEFT JOIN PPA_CADASTRO D ON D.CODLEI = A.CODLEI" +
+                  common +
+                  "A.EMPRESA WHERE D.MODULO IN ('PPA', 'LDO') AND COALESCE(A.TIPO_LANC, '') <> 'IN'"
+                  " AND A.CODLEI_DIVERSAS IS NULL AND C.CODAUDESP = ?",
+              {db::Value(run.entity())}) +
           " UNION ";
   sql = sql +
-        text("SELECT 'N' AS TB, A.CODACAO AS CHAVE, D.DTINIALT AS DT, A.CODACAO, A.CODLEI,"
-             " EXTRACT(MONTH FROM D.DTINIALT) AS MES, A.SEQ_ORDCRO_NCORR AS NUM FROM PPA_ACOES A INNER JOIN PPA_CADASTRO D ON D.CODLEI = A.CODLEI" +
-                 common + "A.EMPRESA WHERE A.TIPO_LANC = 'IN' AND A.CODLEI_DIVERSAS IS NULL AND C.CODAUDESP = ? AND ",
-             {db::Value(run.entity())}) +
+        text(
+            "SELECT 'N' AS TB, A.CODACAO AS CHAVE, D.DTINIALT AS DT, A.CODACAO, A.CODLEI,"
+            " EXTRACT(MONTH FROM D.DTINIALT) AS MES, A.SEQ_ORDCRO_NCORR AS NUM FROM PPA_ACOES A INNER JOIN "
+            "PPA_CADASTRO D ON D.CODLEI = A.CODLEI" +
+                common + "A.EMPRESA WHERE A.TIPO_LANC = 'IN' AND A.CODLEI_DIVERSAS IS NULL AND C.CODAUDESP = ? AND ",
+            {db::Value(run.entity())}) +
         monthOf("D.DTINIALT", op, run) +
-        text(" UNION SELECT 'A', A.CODALT, D.DTINIALT, A.CODACAO, A.CODLEI, EXTRACT(MONTH FROM D.DTINIALT),"
-             " A.SEQ_ORDCRO_NCORR FROM PPA_ACAOALT A INNER JOIN PPA_ACOES H ON H.CODACAO = A.CODACAO"
-             " INNER JOIN PPA_CADASTRO D ON D.CODLEI = A.CODLEI" +
-                 common + "H.EMPRESA WHERE H.CODLEI_DIVERSAS IS NULL AND C.CODAUDESP = ? AND ",
-             {db::Value(run.entity())}) +
+        text(
+            " UNION SELECT 'A', A.CODALT, D.DTINIALT, A.CODACAO, A.CODLEI, EXTRACT(MONTH FROM D.DTINIALT),"
+            " A.SEQ_ORDCRO_NCORR FROM PPA_ACAOALT A INNER JOIN PPA_ACOES H ON H.CODACAO = A.CODACAO"
+            " INNER JOIN PPA_CADASTRO D ON D.CODLEI = A.CODLEI" +
+                common + "H.EMPRESA WHERE H.CODLEI_DIVERSAS IS NULL AND C.CODAUDESP = ? AND ",
+            {db::Value(run.entity())}) +
         monthOf("D.DTINIALT", op, run);
   return sql;
 }
@@ -57,33 +61,34 @@ Sql actionSource(const RunContext& run, const std::string& nv, bool alteration) 
   const std::string tipomov = alteration ? "CASE WHEN A.SITUACAO = 'EX' THEN '4' ELSE '2' END"
                                          : "COALESCE(CAST(A.TIPOMOVTCE AS VARCHAR(1)), '1')";
   Sql dtmov = isNew ? firstOfYear(run) : text("D.DTINIALT");
-  Sql sql = text("SELECT " + tipo + " AS TIPO, " + tb + " AS TABELA, C.CODAUDESP AS IDPESSOA, A.CODACAO, " + law +
-                 " AS CODLEI, " + tipomov + " AS TIPOMOV, ") +
-            dtmov +
-            text(" AS DTMOV, " + action + ".FUNCAO, " + action + ".SUBFUNCAO, D.ANOINI AS ANOFUNCAO, COALESCE(" +
-                 action +
-                 ".NATUREZA, '99') AS NATUREZA, '99' AS TIPOEXECUCAO,"
-                 " CASE WHEN L.MODULO = '5' THEN SUBSTRING(F.PROJATIV FROM 1 FOR 1) ELSE F.TIPO END AS TIPOACAO,"
-                 " 'N' AS ACAOCONTINUA, REPLACE(SUBSTRING(B.JUSTIF FROM 1 FOR 250), '''', '') AS DESCRICAO,"
-                 " COALESCE(F.PRODUTO_TCE, 0) AS CODPRODUTO, COALESCE(G.TCEMT_COD, 0) AS MEDIDA, ") +
-            (isNew ? text("CAST(D.ANOINI || '-01-01' AS DATE) AS DTINICIO, CAST(D.ANOFIM || '-12-31' AS DATE) AS DTFIM")
-                   : text("D.DTINIALT AS DTINICIO, CAST(EXTRACT(YEAR FROM D.DTINIALT) || '-12-31' AS DATE) AS DTFIM")) +
-            text(", 0 AS CODLEI_MOV, REPLACE(SUBSTRING(D.JUSTIFICA FROM 1 FOR 250), '''', '') AS NOTA, " + action +
-                 ".ENVIOTCE" +
-                 (alteration ? " FROM PPA_ACAOALT A INNER JOIN PPA_ACOES H ON H.CODACAO = A.CODACAO" : " FROM PPA_ACOES A") +
-                 " INNER JOIN PPA_PROGRAMA B ON B.CODPROG = A.CODPROG"
-                 " INNER JOIN TABEMPRESA C ON C.EMPRESA = " +
-                 action + ".EMPRESA INNER JOIN PPA_CADASTRO D ON D.CODLEI = " + lawJoin +
-                 " LEFT JOIN TABPROGRAMA E ON E.PROGRAMA = B.PROGRAMA"
-                 " LEFT JOIN TABPROJATIV F ON F.PROJATIV = " +
-                 action +
-                 ".PROJATIV LEFT JOIN CADUNIMEDIDA G ON G.SIGLA = F.UNIDADE"
-                 " LEFT JOIN CAD_LEISDIVERSAS L ON L.CODLEI = " +
-                 action + ".CODLEI_DIVERSAS WHERE C.CODAUDESP = ?",
-                 {db::Value(run.entity())});
+  Sql sql =
+      text("SELECT " + tipo + " AS TIPO, " + tb + " AS TABELA, C.CODAUDESP AS IDPESSOA, A.CODACAO, " + law +
+           " AS CODLEI, " + tipomov + " AS TIPOMOV, ") +
+      dtmov +
+      text(" AS DTMOV, " + action + ".FUNCAO, " + action + ".SUBFUNCAO, D.ANOINI AS ANOFUNCAO, COALESCE(" + action +
+           ".NATUREZA, '99') AS NATUREZA, '99' AS TIPOEXECUCAO,"
+           " CASE WHEN L.MODULO = '5' THEN SUBSTRING(F.PROJATIV FROM 1 FOR 1) ELSE F.TIPO END AS TIPOACAO,"
+           " 'N' AS ACAOCONTINUA, REPLACE(SUBSTRING(B.JUSTIF FROM 1 FOR 250), '''', '') AS DESCRICAO,"
+           " COALESCE(F.PRODUTO_TCE, 0) AS CODPRODUTO, COALESCE(G.TCEMT_COD, 0) AS MEDIDA, ") +
+      (isNew ? text("CAST(D.ANOINI || '-01-01' AS DATE) AS DTINICIO, CAST(D.ANOFIM || '-12-31' AS DATE) AS DTFIM")
+             : text("D.DTINIALT AS DTINICIO, CAST(EXTRACT(YEAR FROM D.DTINIALT) || '-12-31' AS DATE) AS DTFIM")) +
+      text(", 0 AS CODLEI_MOV, REPLACE(SUBSTRING(D.JUSTIFICA FROM 1 FOR 250), '''', '') AS NOTA, " + action +
+               ".ENVIOTCE" +
+               (alteration ? " FROM PPA_ACAOALT A INNER JOIN PPA_ACOES H ON H.CODACAO = A.CODACAO"
+                           : " FROM PPA_ACOES A") +
+               " INNER JOIN PPA_PROGRAMA B ON B.CODPROG = A.CODPROG"
+               " INNER JOIN TABEMPRESA C ON C.EMPRESA = " +
+               action + ".EMPRESA INNER JOIN PPA_CADASTRO D ON D.CODLEI = " + lawJoin +
+               " LEFT JOIN TABPROGRAMA E ON E.PROGRAMA = B.PROGRAMA"
+               " LEFT JOIN TABPROJATIV F ON F.PROJATIV = " +
+               action +
+               ".PROJATIV LEFT JOIN CADUNIMEDIDA G ON G.SIGLA = F.UNIDADE"
+               " LEFT JOIN CAD_LEISDIVERSAS L ON L.CODLEI = " +
+               action + ".CODLEI_DIVERSAS WHERE C.CODAUDESP = ?",
+           {db::Value(run.entity())});
   if (isNew) {
-    sql = sql + text(" AND A.TIPO_LANC = 'NV' AND (? = 1 OR A.ENVIOTCE = ?)",
-                     {db::Value(run.month()), db::Value(run.MES1)});
+    sql = sql +
+          text(" AND A.TIPO_LANC = 'NV' AND (? = 1 OR A.ENVIOTCE = ?)", {db::Value(run.month()), db::Value(run.MES1)});
     if (nv == "DIVERSAS") sql = sql + " AND A.CODLEI_DIVERSAS IS NOT NULL";
     return sql;
   }
@@ -95,14 +100,19 @@ Sql actionSource(const RunContext& run, const std::string& nv, bool alteration) 
 // and its register C.
 Sql programmeSource(const RunContext& run, char source) {
   const bool isNew = source == 'a' || source == 'b' || source == 'c';
-  std::string law = "COALESCE(A.CODLEI, 0)", from = " FROM PPA_PROGRAMA A LEFT JOIN PPA_CADASTRO B ON B.CODLEI = A.CODLEI";
+  std::string law = "COALESCE(A.CODLEI, 0)",
+              from = " FROM PPA_PROGRAMA A LEFT JOIN PPA_CADASTRO B ON B.CODLEI = A.CODLEI";
   // Cast: the union would pad the shorter table name, which names the act.
-  std::string tb = "CAST('PPA_CADASTRO' AS VARCHAR(31))", tipomov = "'1'", tipo = isNew ? "'NV'" : source == 'd' ? "'IN'" : "'AL'";
+  std::string tb = "CAST('PPA_CADASTRO' AS VARCHAR(31))", tipomov = "'1'",
+              tipo = isNew           ? "'NV'"
+                     : source == 'd' ? "'IN'"
+                                     : "'AL'";
   if (source == 'a') {
     law = "D.CODLEI_DIVERSAS";
     tb = "CAST('CAD_LEISDIVERSAS' AS VARCHAR(31))";
-    from += " INNER JOIN PPA_ACOES D ON D.CODPROG = A.CODPROG AND D.CODLEI_DIVERSAS IS NOT NULL"
-            " INNER JOIN CAD_LEISDIVERSAS E ON E.CODLEI = D.CODLEI_DIVERSAS";
+    from +=
+        " INNER JOIN PPA_ACOES D ON D.CODPROG = A.CODPROG AND D.CODLEI_DIVERSAS IS NOT NULL"
+        " INNER JOIN CAD_LEISDIVERSAS E ON E.CODLEI = D.CODLEI_DIVERSAS";
   } else if (source == 'b') {
     law = "COALESCE(A.CODLEI_LDO, 0)";
     from = " FROM PPA_PROGRAMA A LEFT JOIN PPA_CADASTRO B ON B.CODLEI = A.CODLEI_LDO";
@@ -111,18 +121,20 @@ Sql programmeSource(const RunContext& run, char source) {
   } else if (source == 'e') {
     law = "D.CODLEI";
     tipomov = "CASE WHEN D.SITUACAO = 'EX' THEN '4' ELSE '2' END";
-    from = " FROM PPA_PROGALT D INNER JOIN PPA_PROGRAMA A ON A.CODPROG = D.CODPROG"
-           " INNER JOIN PPA_CADASTRO B ON B.CODLEI = D.CODLEI";
+    from =
+        " FROM PPA_PROGALT D INNER JOIN PPA_PROGRAMA A ON A.CODPROG = D.CODPROG"
+        " INNER JOIN PPA_CADASTRO B ON B.CODLEI = D.CODLEI";
   }
   Sql sql = text("SELECT " + std::string(source == 'a' ? "DISTINCT " : "") + tipo +
-                 " AS TIPO, CAST(? AS INTEGER) AS IDPESSOA, A.PROGRAMA, " + law + " AS CODLEI, " + tipomov +
-                 " AS TIPOMOV, ",
+                     " AS TIPO, CAST(? AS INTEGER) AS IDPESSOA, A.PROGRAMA, " + law + " AS CODLEI, " + tipomov +
+                     " AS TIPOMOV, ",
                  {db::Value(run.entity())}) +
             (source == 'e' ? text("B.DTINIALT") : firstOfYear(run)) +
-            text(" AS DTMOV, C.NOME AS DESCRICAO, CASE C.CLASSIF WHEN 1 THEN 'S' WHEN 2 THEN 'N' END AS FINALISTICO,"
-                 " SUBSTRING(C.OBJETIVO FROM 1 FOR 250) AS OBJETIVO, 0 AS CODLEI_MOV,"
-                 " SUBSTRING(B.JUSTIFICA FROM 1 FOR 250) AS NOTA, " +
-                 tb + " AS TABELA" + from + " LEFT JOIN TABPROGRAMA C ON C.PROGRAMA = A.PROGRAMA WHERE ");
+            text(
+                " AS DTMOV, C.NOME AS DESCRICAO, CASE C.CLASSIF WHEN 1 THEN 'S' WHEN 2 THEN 'N' END AS FINALISTICO,"
+                " SUBSTRING(C.OBJETIVO FROM 1 FOR 250) AS OBJETIVO, 0 AS CODLEI_MOV,"
+                " SUBSTRING(B.JUSTIFICA FROM 1 FOR 250) AS NOTA, " +
+                tb + " AS TABELA" + from + " LEFT JOIN TABPROGRAMA C ON C.PROGRAMA = A.PROGRAMA WHERE ");
   if (isNew) return sql + "A.TIPO_LANC = 'NV'";
   if (source == 'd') sql = sql + "A.TIPO_LANC = 'IN' AND ";
   return sql + monthOf("B.DTINIALT", "=", run);
@@ -133,21 +145,21 @@ Sql programmeSource(const RunContext& run, char source) {
 Sql indicatorSource(const RunContext& run, const std::string& tipo) {
   const bool alteration = tipo == "AL";
   const std::string m = alteration ? "X" : "A";
-  Sql sql = text("SELECT '" + tipo + "' AS TIPO, CAST(? AS INTEGER) AS IDPESSOA, A.CODMETA, A.CODLEI, " +
-                     (alteration ? "CASE WHEN A.SITUACAO = 'EX' THEN '4' ELSE '2' END" : "'1'") + " AS TIPOMOV, ",
-                 {db::Value(run.entity())}) +
-            (tipo == "NV" ? firstOfYear(run) : text("B.DTINIALT")) +
-            text(" AS DTMOV, " + m + ".TIPOINDIC AS TIPOINDICADOR, " + m + ".NATURINDIC AS TIPONATUREZA, " + m +
-                 ".DESCRICAO, COALESCE(D.TCE_PUBLICO, 0) AS PUBLICOALVO, " +
-                 (alteration ? "B.DTINIALT" : "B.DTENVIO") +
-                 " AS DTBASE, COALESCE(E.TCEMT_COD, 0) AS MEDIDA, A.INDICER AS MEDIDAESPERADA, 0 AS CODLEI_MOV,"
-                 " SUBSTRING(B.JUSTIFICA FROM 1 FOR 250) AS NOTA" +
-                 (alteration ? " FROM PPA_METAALT A INNER JOIN PPA_METAS X ON X.CODMETA = A.CODMETA" : " FROM PPA_METAS A") +
-                 " INNER JOIN PPA_CADASTRO B ON B.CODLEI = A.CODLEI"
-                 " INNER JOIN PPA_PROGRAMA C ON C.CODPROG = A.CODPROG"
-                 " LEFT JOIN TABPROGRAMA D ON D.PROGRAMA = C.PROGRAMA"
-                 " LEFT JOIN CADUNIMEDIDA E ON E.SIGLA = " +
-                 m + ".UNIDADE WHERE ");
+  Sql sql =
+      text("SELECT '" + tipo + "' AS TIPO, CAST(? AS INTEGER) AS IDPESSOA, A.CODMETA, A.CODLEI, " +
+               (alteration ? "CASE WHEN A.SITUACAO = 'EX' THEN '4' ELSE '2' END" : "'1'") + " AS TIPOMOV, ",
+           {db::Value(run.entity())}) +
+      (tipo == "NV" ? firstOfYear(run) : text("B.DTINIALT")) +
+      text(" AS DTMOV, " + m + ".TIPOINDIC AS TIPOINDICADOR, " + m + ".NATURINDIC AS TIPONATUREZA, " + m +
+           ".DESCRICAO, COALESCE(D.TCE_PUBLICO, 0) AS PUBLICOALVO, " + (alteration ? "B.DTINIALT" : "B.DTENVIO") +
+           " AS DTBASE, COALESCE(E.TCEMT_COD, 0) AS MEDIDA, A.INDICER AS MEDIDAESPERADA, 0 AS CODLEI_MOV,"
+           " SUBSTRING(B.JUSTIFICA FROM 1 FOR 250) AS NOTA" +
+           (alteration ? " FROM PPA_METAALT A INNER JOIN PPA_METAS X ON X.CODMETA = A.CODMETA" : " FROM PPA_METAS A") +
+           " INNER JOIN PPA_CADASTRO B ON B.CODLEI = A.CODLEI"
+           " INNER JOIN PPA_PROGRAMA C ON C.CODPROG = A.CODPROG"
+           " LEFT JOIN TABPROGRAMA D ON D.PROGRAMA = C.PROGRAMA"
+           " LEFT JOIN CADUNIMEDIDA E ON E.SIGLA = " +
+           m + ".UNIDADE WHERE ");
   if (tipo == "NV") return sql + "A.TIPO_LANC = 'NV'";
   if (tipo == "IN") sql = sql + "A.TIPO_LANC = 'IN' AND ";
   return sql + monthOf("B.DTINIALT", "=", run);
@@ -159,9 +171,10 @@ SequenceKind actionMovementKind() {
   PlanMovements target;
   target.table = "PR_MOVIMENTOACAO";
   target.events = [](const RunContext& run) {
-    return text("SELECT T.IDPESSOA, T.CODACAO, T.CODLEI, T.TIPOMOV, T.DTMOV, T.FUNCAO, T.SUBFUNCAO, T.ANOFUNCAO,"
-                " T.NATUREZA, T.TIPOEXECUCAO, T.TIPOACAO, T.ACAOCONTINUA, T.DESCRICAO, T.CODPRODUTO, T.MEDIDA,"
-                " T.DTINICIO, T.DTFIM, T.CODLEI_MOV, T.NOTA, T.TABELA, T.ENVIOTCE FROM (") +
+    return text(
+               "SELECT T.IDPESSOA, T.CODACAO, T.CODLEI, T.TIPOMOV, T.DTMOV, T.FUNCAO, T.SUBFUNCAO, T.ANOFUNCAO,"
+               " T.NATUREZA, T.TIPOEXECUCAO, T.TIPOACAO, T.ACAOCONTINUA, T.DESCRICAO, T.CODPRODUTO, T.MEDIDA,"
+               " T.DTINICIO, T.DTFIM, T.CODLEI_MOV, T.NOTA, T.TABELA, T.ENVIOTCE FROM (") +
            actionSource(run, "DIVERSAS", false) + " UNION " + actionSource(run, "LDO", false) + " UNION " +
            actionSource(run, "PPA", false) + " UNION " + actionSource(run, "", false) + " UNION " +
            actionSource(run, "", true) + ") T ORDER BY T.TIPO, T.CODACAO, T.CODLEI, T.DTMOV";
@@ -173,8 +186,9 @@ SequenceKind indicatorMovementKind() {
   PlanMovements target;
   target.table = "PR_MOVIMENTOINDICADOR";
   target.events = [](const RunContext& run) {
-    Sql sql = text("SELECT T.IDPESSOA, T.CODMETA, T.CODLEI, T.TIPOMOV, T.DTMOV, T.TIPOINDICADOR, T.TIPONATUREZA,"
-                   " T.DESCRICAO, T.PUBLICOALVO, T.DTBASE, T.MEDIDA, T.MEDIDAESPERADA, T.CODLEI_MOV, T.NOTA FROM (");
+    Sql sql = text(
+        "SELECT T.IDPESSOA, T.CODMETA, T.CODLEI, T.TIPOMOV, T.DTMOV, T.TIPOINDICADOR, T.TIPONATUREZA,"
+        " T.DESCRICAO, T.PUBLICOALVO, T.DTBASE, T.MEDIDA, T.MEDIDAESPERADA, T.CODLEI_MOV, T.NOTA FROM (");
     if (run.month() == 1) sql = sql + indicatorSource(run, "NV") + " UNION ALL ";
     return sql + indicatorSource(run, "IN") + " UNION ALL " + indicatorSource(run, "AL") +
            ") T ORDER BY T.TIPO, T.CODMETA, T.CODLEI, T.DTMOV";
@@ -205,8 +219,9 @@ SequenceKind programmeMovementKind() {
   PlanMovements target;
   target.table = "PR_MOVIMENTOPROGRAMA";
   target.events = [](const RunContext& run) {
-    Sql sql = text("SELECT T.IDPESSOA, T.PROGRAMA, T.CODLEI, T.TIPOMOV, T.DTMOV, T.DESCRICAO, T.FINALISTICO,"
-                   " T.OBJETIVO, T.CODLEI_MOV, T.NOTA, T.TABELA FROM (");
+    Sql sql = text(
+        "SELECT T.IDPESSOA, T.PROGRAMA, T.CODLEI, T.TIPOMOV, T.DTMOV, T.DESCRICAO, T.FINALISTICO,"
+        " T.OBJETIVO, T.CODLEI_MOV, T.NOTA, T.TABELA FROM (");
     if (run.month() == 1)
       sql = sql + programmeSource(run, 'a') + " UNION ALL " + programmeSource(run, 'b') + " UNION ALL " +
             programmeSource(run, 'c') + " UNION ALL ";

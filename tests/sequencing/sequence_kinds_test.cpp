@@ -43,12 +43,12 @@ struct KindCase {
   std::string name;
   std::vector<std::string> kinds;
   std::vector<std::string> fixture;
-  std::string numbers;       // rows rendered "a|b c|d"
+  std::string numbers;  // rows rendered "a|b c|d"
   std::string january;
   std::string registerKind;  // set to 100 for January before February runs
   std::string february;
-  std::string unnumber;      // leaves a January event without number
-  std::string warning;       // the warning February then shows
+  std::string unnumber;  // leaves a January event without number
+  std::string warning;   // the warning February then shows
 };
 
 std::string render(db::Connection& db, const std::string& query) {
@@ -79,14 +79,22 @@ std::vector<std::string> kFundedDebt() {
       "INSERT INTO VIEWLIQ (PKEMP, NUMSUB, DATAE, VADEM) VALUES (601, 1, '2013-01-02', 100)",
       "INSERT INTO VIEWLIQ (PKEMP, NUMSUB, DATAE, VADEM) VALUES (602, 1, '2013-01-02', 100)",
       "INSERT INTO VIEWLIQ (PKEMP, NUMSUB, DATAE, VADEM) VALUES (603, 1, '2013-01-02', 100)",
-      "INSERT INTO RATEIO_PAGAMENTO (ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) VALUES (1, '200', 601, 1, 50, '2013-01-20', '001')",
-      "INSERT INTO RATEIO_PAGAMENTO (ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) VALUES (2, '200', 601, 1, 30, '2013-01-10', '002')",
-      "INSERT INTO RATEIO_PAGAMENTO (ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) VALUES (3, '200', 601, 1, 5, '2013-01-05', 'DESCONTO')",
-      "INSERT INTO RATEIO_PAGAMENTO (ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) VALUES (4, '200', 602, 1, 5, '2013-01-05', '004')",
-      "INSERT INTO RATEIO_PAGAMENTO (ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) VALUES (5, '200', 603, 1, 5, '2013-01-05', '005')",
-      "INSERT INTO RATEIO_PAGAMENTO (ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) VALUES (6, '200', 601, 1, -30, '2013-01-15', '002')",
-      "INSERT INTO RATEIO_PAGAMENTO (ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) VALUES (7, '200', 601, 1, 20, '2013-02-01', '003')",
-      "INSERT INTO RATEIO_PAGAMENTO (ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) VALUES (8, '200', 601, 1, -20, '2013-02-03', '003')",
+      "INSERT INTO RATEIO_PAGAMENTO (ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) VALUES (1, '200', 601, 1, 50, "
+      "'2013-01-20', '001')",
+      "INSERT INTO RATEIO_PAGAMENTO (ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) VALUES (2, '200', 601, 1, 30, "
+      "'2013-01-10', '002')",
+      "INSERT INTO RATEIO_PAGAMENTO (ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) VALUES (3, '200', 601, 1, 5, "
+      "'2013-01-05', 'DESCONTO')",
+      "INSERT INTO RATEIO_PAGAMENTO (ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) VALUES (4, '200', 602, 1, 5, "
+      "'2013-01-05', '004')",
+      "INSERT INTO RATEIO_PAGAMENTO (ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) VALUES (5, '200', 603, 1, 5, "
+      "'2013-01-05', '005')",
+      "INSERT INTO RATEIO_PAGAMENTO (ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) VALUES (6, '200', 601, 1, -30, "
+      "'2013-01-15', '002')",
+      "INSERT INTO RATEIO_PAGAMENTO (ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) VALUES (7, '200', 601, 1, 20, "
+      "'2013-02-01', '003')",
+      "INSERT INTO RATEIO_PAGAMENTO (ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) VALUES (8, '200', 601, 1, -20, "
+      "'2013-02-03', '003')",
   };
 }
 
@@ -106,15 +114,24 @@ std::vector<std::string> kPayments() {
       "INSERT INTO VIEWLIQ (PKEMP, NUMSUB, DATAE, VADEM, LIQSEQ_ORDCRONOL) VALUES (802, 1, '2013-01-05', 100, 12)",
       "INSERT INTO VIEWLIQ (PKEMP, NUMSUB, DATAE, VADEM, LIQSEQ_ORDCRONOL) VALUES (801, 2, '2013-02-01', 50, 13)",
       "INSERT INTO VIEWLIQ (PKEMP, NUMSUB, DATAE, VADEM) VALUES (804, 1, '2013-01-05', 100)",
-      "INSERT INTO RATEIO_PAGAMENTO (NEMPG, ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN, CHEQORDR) VALUES (2, 1, '200', 801, 1, 60, '2013-01-20', '0001', 5)",
-      "INSERT INTO RATEIO_PAGAMENTO (NEMPG, ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) VALUES (1, 2, '100', 802, 1, 40, '2013-01-20', '0002')",
-      "INSERT INTO RATEIO_PAGAMENTO (NEMPG, ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN, FICHAREC) VALUES (2, 3, '200', 801, 1, 7, '2013-01-20', 'DESCONTO', 50)",
-      "INSERT INTO RATEIO_PAGAMENTO (NEMPG, ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN, FICHAREC) VALUES (2, 4, '200', 801, 1, 3, '2013-01-20', 'DESCONTO', 50)",
-      "INSERT INTO RATEIO_PAGAMENTO (NEMPG, ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) VALUES (2, 5, '200', 801, 2, 50, '2013-02-03', '0003')",
-      "INSERT INTO RATEIO_PAGAMENTO (NEMPG, ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) VALUES (4, 6, '200', 804, 1, 50, '2013-01-03', '0004')",
-      "INSERT INTO PR_MOVIMENTODIARIOBANCO (IDPESSOA, ANO, MES, CODIGO, PKEMP, NUMSUB, DESCONTO, TIPOOPER) VALUES (3101, 2013, '01', 31, 801, 1, 'N', '3')",
-      "INSERT INTO PR_MOVIMENTODIARIOBANCO (IDPESSOA, ANO, MES, CODIGO, PKEMP, NUMSUB, DESCONTO, TIPOOPER) VALUES (3101, 2013, '02', 32, 801, 2, 'N', '3')",
-      "INSERT INTO PR_MOVIMENTODIARIOCAIXA (IDPESSOA, ANO, MES, CODIGO, PKEMP, NUMSUB, DESCONTO, TIPOOPER) VALUES (3101, 2013, '01', 41, 802, 1, 'N', '3')",
+      "INSERT INTO RATEIO_PAGAMENTO (NEMPG, ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN, CHEQORDR) VALUES (2, 1, "
+      "'200', 801, 1, 60, '2013-01-20', '0001', 5)",
+      "INSERT INTO RATEIO_PAGAMENTO (NEMPG, ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) VALUES (1, 2, '100', 802, "
+      "1, 40, '2013-01-20', '0002')",
+      "INSERT INTO RATEIO_PAGAMENTO (NEMPG, ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN, FICHAREC) VALUES (2, 3, "
+      "'200', 801, 1, 7, '2013-01-20', 'DESCONTO', 50)",
+      "INSERT INTO RATEIO_PAGAMENTO (NEMPG, ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN, FICHAREC) VALUES (2, 4, "
+      "'200', 801, 1, 3, '2013-01-20', 'DESCONTO', 50)",
+      "INSERT INTO RATEIO_PAGAMENTO (NEMPG, ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) VALUES (2, 5, '200', 801, "
+      "2, 50, '2013-02-03', '0003')",
+      "INSERT INTO RATEIO_PAGAMENTO (NEMPG, ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) VALUES (4, 6, '200', 804, "
+      "1, 50, '2013-01-03', '0004')",
+      "INSERT INTO PR_MOVIMENTODIARIOBANCO (IDPESSOA, ANO, MES, CODIGO, PKEMP, NUMSUB, DESCONTO, TIPOOPER) VALUES "
+      "(3101, 2013, '01', 31, 801, 1, 'N', '3')",
+      "INSERT INTO PR_MOVIMENTODIARIOBANCO (IDPESSOA, ANO, MES, CODIGO, PKEMP, NUMSUB, DESCONTO, TIPOOPER) VALUES "
+      "(3101, 2013, '02', 32, 801, 2, 'N', '3')",
+      "INSERT INTO PR_MOVIMENTODIARIOCAIXA (IDPESSOA, ANO, MES, CODIGO, PKEMP, NUMSUB, DESCONTO, TIPOOPER) VALUES "
+      "(3101, 2013, '01', 41, 802, 1, 'N', '3')",
   };
 }
 
@@ -131,12 +148,15 @@ std::vector<std::string> kPlan() {
       "INSERT INTO PPA_PROGRAMA (CODPROG, PROGRAMA, CODLEI, CODLEI_LDO, TIPO_LANC, PPA, LDO, JUSTIF) "
       "VALUES (1, '0001', 1, 2, 'NV', 1, 0, 'PROG D''AGUA')",
       "INSERT INTO PPA_PROGRAMA (CODPROG, PROGRAMA, CODLEI, TIPO_LANC, PPA, LDO) VALUES (2, '0002', 3, 'IN', 1, 0)",
-      "INSERT INTO TABPROGRAMA (PROGRAMA, NOME, CLASSIF, OBJETIVO, TCE_PUBLICO) VALUES ('0001', 'SANEAMENTO', 1, 'OBJ', 5)",
+      "INSERT INTO TABPROGRAMA (PROGRAMA, NOME, CLASSIF, OBJETIVO, TCE_PUBLICO) VALUES ('0001', 'SANEAMENTO', 1, "
+      "'OBJ', 5)",
       "INSERT INTO TABPROGRAMA (PROGRAMA, NOME, CLASSIF) VALUES ('0002', 'SAUDE', 2)",
       "INSERT INTO PPA_ACOES (CODACAO, CODLEI, CODPROG, EMPRESA, TIPO_LANC, PROJATIV, FUNCAO, SUBFUNCAO) "
       "VALUES (10, 1, 1, 1, 'NV', '1001', '17', '512')",
-      "INSERT INTO PPA_ACOES (CODACAO, CODLEI, CODPROG, EMPRESA, TIPO_LANC, PROJATIV) VALUES (11, 1, 1, 2, 'NV', '1001')",
-      "INSERT INTO PPA_ACOES (CODACAO, CODLEI, CODPROG, EMPRESA, TIPO_LANC, PROJATIV) VALUES (12, 3, 2, 1, 'IN', '2001')",
+      "INSERT INTO PPA_ACOES (CODACAO, CODLEI, CODPROG, EMPRESA, TIPO_LANC, PROJATIV) VALUES (11, 1, 1, 2, 'NV', "
+      "'1001')",
+      "INSERT INTO PPA_ACOES (CODACAO, CODLEI, CODPROG, EMPRESA, TIPO_LANC, PROJATIV) VALUES (12, 3, 2, 1, 'IN', "
+      "'2001')",
       "INSERT INTO PPA_ACAOALT (CODALT, CODACAO, CODLEI, CODPROG, SITUACAO) VALUES (50, 10, 3, 1, 'EX')",
       "INSERT INTO TABPROJATIV (PROJATIV, TIPO, UNIDADE, PRODUTO_TCE) VALUES ('1001', '1', 'UN', 9)",
       "INSERT INTO TABPROJATIV (PROJATIV, TIPO) VALUES ('2001', '2')",
@@ -174,15 +194,16 @@ std::vector<std::string> kCashBook() {
       "INSERT INTO DESSUB (PKEMP, NUMSUB, NUMSUBA) VALUES (902, 4, 3)",
   };
   // Payment orders: (order, commitment, sub-commitment).
-  for (const char* s : {"1, 901, 1", "2, 901, 2", "3, 901, 3", "4, 902, 1", "5, 902, 2", "6, 901, 4", "7, 902, 3",
-                        "8, 902, 4"})
+  for (const char* s :
+       {"1, 901, 1", "2, 901, 2", "3, 901, 3", "4, 902, 1", "5, 902, 2", "6, 901, 4", "7, 902, 3", "8, 902, 4"})
     f.push_back(std::string("INSERT INTO SUBORD (ORDPG, PKEMP, NUMSUB) VALUES (") + s + ")");
   // Cheques: (cheque, order, value, supplier's bank, agency, account).
   for (const char* s : {"5, 1, 40, '001', '1', '9'", "6, 1, 5, NULL, NULL, NULL", "7, 2, 15, NULL, NULL, NULL",
                         "8, 3, -40, NULL, NULL, NULL", "9, 4, 7, '001', '1', '9'", "10, 5, -7, NULL, NULL, NULL",
                         "11, 6, -15, NULL, NULL, NULL", "12, 7, 2, NULL, NULL, NULL", "13, 8, -2, NULL, NULL, NULL"})
     f.push_back(std::string("INSERT INTO CHEQORD (CHEQORD, ORDPG, VALOR, DESFOR_BANCO, DESFOR_AGENCIA, DESFOR_CONTA) "
-                            "VALUES (") + s + ")");
+                            "VALUES (") +
+                s + ")");
   // Lines: (line, account, date, debit, credit, name, transfer, credit order, cheque, cheque number).
   for (const char* s : {
            "1, '100', '2013-01-05', 0, 50, NULL, 1, NULL, NULL, NULL",
@@ -204,8 +225,10 @@ std::vector<std::string> kCashBook() {
            "18, '100', '2013-02-03', 0, 2, NULL, NULL, NULL, 12, '0012'",
            "19, '100', '2013-02-07', -2, 0, NULL, NULL, NULL, 13, '0013'",
        })
-    f.push_back(std::string("INSERT INTO ORDCAI (REG, CONTA, DTLAN, DEBIT, CREDI, NOME, NTRANSF, ORDCRE, CHEQORD, CHEQN) "
-                            "VALUES (") + s + ")");
+    f.push_back(
+        std::string("INSERT INTO ORDCAI (REG, CONTA, DTLAN, DEBIT, CREDI, NOME, NTRANSF, ORDCRE, CHEQORD, CHEQN) "
+                    "VALUES (") +
+        s + ")");
   return f;
 }
 
@@ -349,7 +372,8 @@ const std::vector<KindCase>& kindCases() {
        {"INSERT INTO TABAUTORIZADOR (PODER, ORGAO, UNIDADE, DTINI, NOME) VALUES ('01', '02', '003', '2013-01-10', 'A')",
         "INSERT INTO TABAUTORIZADOR (PODER, ORGAO, UNIDADE, DTINI, NOME) VALUES ('01', '02', '003', '2013-01-20', 'B')",
         "INSERT INTO TABAUTORIZADOR (PODER, ORGAO, UNIDADE, DTINI, NOME) VALUES ('01', '01', '001', '2013-01-15', 'C')",
-        "INSERT INTO TABAUTORIZADOR (PODER, ORGAO, UNIDADE, DTINI, NOME) VALUES ('01', '01', '001', '2013-02-01', 'D')"},
+        "INSERT INTO TABAUTORIZADOR (PODER, ORGAO, UNIDADE, DTINI, NOME) VALUES ('01', '01', '001', '2013-02-01', "
+        "'D')"},
        "SELECT NOME, SEQ FROM TABAUTORIZADOR ORDER BY 1",
        "A|2 B|2 C|1 D|-",
        "",
@@ -505,7 +529,8 @@ const std::vector<KindCase>& kindCases() {
            "INSERT INTO DESPES (PKEMP, FICHA, NEMPG, DATAE, CODIF) VALUES (904, 14, 44, '2013-01-02', 1)",
            "INSERT INTO SUBORD (ORDPG, PKEMP, NUMSUB) VALUES (10, 904, 1)",
            "INSERT INTO CHEQORD (CHEQORD, ORDPG, VALOR) VALUES (15, 10, 9)",
-           "INSERT INTO ORDCRE (ORDCRE) VALUES (3)", "INSERT INTO ORDCRE (ORDCRE) VALUES (4)",
+           "INSERT INTO ORDCRE (ORDCRE) VALUES (3)",
+           "INSERT INTO ORDCRE (ORDCRE) VALUES (4)",
            "INSERT INTO RECEIT (NLANC, FICHA, ORDCRE, VAREC, CODIF) VALUES (20, 70, 3, 12, 1)",
            "INSERT INTO RECEIT (NLANC, FICHA, ORDCRE, VAREC, CODIF) VALUES (21, 70, 4, 6, 1)",
            "INSERT INTO ORDCAI (REG, CONTA, DTLAN, DEBIT, CREDI, ORDCRE) VALUES (40, '200', '2013-01-16', 0, 12, 3)",
@@ -589,12 +614,14 @@ const std::vector<KindCase>& kindCases() {
        {"2"},
        {"INSERT INTO DESPES (PKEMP, FICHA, NEMPG) VALUES (701, 10, 1)",
         "INSERT INTO VIEWLIQ (PKEMP, NUMSUB, DATAE, VADEM) VALUES (701, 1, '2013-01-02', 10)",
-        "INSERT INTO VIEWLIQ (PKEMP, NUMSUB, NUMSUBA, DATAE, VADEM, PRODU) VALUES (701, 3, 1, '2013-01-25', -3, 'D''OESTE')",
+        "INSERT INTO VIEWLIQ (PKEMP, NUMSUB, NUMSUBA, DATAE, VADEM, PRODU) VALUES (701, 3, 1, '2013-01-25', -3, "
+        "'D''OESTE')",
         "INSERT INTO VIEWLIQ (PKEMP, NUMSUB, NUMSUBA, DATAE, VADEM, PRODU) VALUES (701, 4, 1, '2013-02-01', -1, 'FEV')",
         "INSERT INTO VIEWLIQ_ITEM (PKEMP, NUMLIQ, QTD, VLUNIT, ITEM) VALUES (701, 3, 1, 3, 1)",
         "INSERT INTO VIEWLIQ_ITEM (PKEMP, NUMLIQ, QTD, VLUNIT, ITEM) VALUES (701, 4, 2, 1, 2)",
         "INSERT INTO PR_VIEWLIQ_QUANT (SEQ, ANO, PKEMP, NUMSUB, IDPESSOA, MES) VALUES (7, 2013, 701, 1, 3101, '01')"},
-       "SELECT SEQ, SEQORIG, ANOORIG, PKEMP, NUMSUB, ITEM, MES, QTDE, VLITEM, MOTIVO FROM PR_VIEWLIQ_QUANTEST ORDER BY SEQ",
+       "SELECT SEQ, SEQORIG, ANOORIG, PKEMP, NUMSUB, ITEM, MES, QTDE, VLITEM, MOTIVO FROM PR_VIEWLIQ_QUANTEST ORDER BY "
+       "SEQ",
        "1|7|2013|701|3|1|01|1|3|D'OESTE",
        "",
        "1|7|2013|701|3|1|01|1|3|D'OESTE 2|7|2013|701|4|2|02|2|1|FEV",
@@ -621,18 +648,25 @@ const std::vector<KindCase>& kindCases() {
        [] {
          std::vector<std::string> f = kPayments();
          f.insert(f.end(), {
-             "INSERT INTO PR_PAGAMENTOS (IDPESSOA, ANO, MES, CODIGO, IDRATEIO, FICHADESCO) VALUES (3101, 2013, '01', 2, 1, 0)",
-             "INSERT INTO PR_PAGAMENTOS (IDPESSOA, ANO, MES, CODIGO, IDRATEIO, FICHADESCO) VALUES (3101, 2013, '01', 1, 2, 0)",
-             "INSERT INTO PR_PAGAMENTOS (IDPESSOA, ANO, MES, CODIGO, IDRATEIO, FICHADESCO) VALUES (3101, 2013, '02', 4, 5, 0)",
-             "INSERT INTO DESSUB (PKEMP, NUMSUB, NUMLIQ, NUMSUBA) VALUES (801, 3, 1, 1)",
-             "INSERT INTO DESPES (PKEMP, FICHA, NEMPG, TPEM, PKEMPA) VALUES (803, 10, 3, 'DA', 802)",
-             "INSERT INTO RATEIO_PAGAMENTO (NEMPG, ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) VALUES (2, 11, '200', 801, 3, -60, '2013-01-25', '0001')",
-             "INSERT INTO RATEIO_PAGAMENTO (NEMPG, ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) VALUES (3, 12, '100', 803, 1, -40, '2013-01-10', '0009')",
-             "INSERT INTO RATEIO_PAGAMENTO (NEMPG, ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) VALUES (3, 13, '100', 803, 1, -5, '2013-02-10', '0010')",
-         });
+                               "INSERT INTO PR_PAGAMENTOS (IDPESSOA, ANO, MES, CODIGO, IDRATEIO, FICHADESCO) VALUES "
+                               "(3101, 2013, '01', 2, 1, 0)",
+                               "INSERT INTO PR_PAGAMENTOS (IDPESSOA, ANO, MES, CODIGO, IDRATEIO, FICHADESCO) VALUES "
+                               "(3101, 2013, '01', 1, 2, 0)",
+                               "INSERT INTO PR_PAGAMENTOS (IDPESSOA, ANO, MES, CODIGO, IDRATEIO, FICHADESCO) VALUES "
+                               "(3101, 2013, '02', 4, 5, 0)",
+                               "INSERT INTO DESSUB (PKEMP, NUMSUB, NUMLIQ, NUMSUBA) VALUES (801, 3, 1, 1)",
+                               "INSERT INTO DESPES (PKEMP, FICHA, NEMPG, TPEM, PKEMPA) VALUES (803, 10, 3, 'DA', 802)",
+                               "INSERT INTO RATEIO_PAGAMENTO (NEMPG, ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) "
+                               "VALUES (2, 11, '200', 801, 3, -60, '2013-01-25', '0001')",
+                               "INSERT INTO RATEIO_PAGAMENTO (NEMPG, ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) "
+                               "VALUES (3, 12, '100', 803, 1, -40, '2013-01-10', '0009')",
+                               "INSERT INTO RATEIO_PAGAMENTO (NEMPG, ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) "
+                               "VALUES (3, 13, '100', 803, 1, -5, '2013-02-10', '0010')",
+                           });
          return f;
        }(),
-       "SELECT CODIGO, IDRATEIO, CODPAG, IDRATEIO_PAG, NUMSUBA, TIPOOPER, VALOR, MES FROM PR_PAGAMENTOS_EST ORDER BY CODIGO",
+       "SELECT CODIGO, IDRATEIO, CODPAG, IDRATEIO_PAG, NUMSUBA, TIPOOPER, VALOR, MES FROM PR_PAGAMENTOS_EST ORDER BY "
+       "CODIGO",
        "1|12|1|2|0|1|40|01 2|11|2|1|1|2|60|01",
        "ESTORNOPAGAMENTO",
        "1|12|1|2|0|1|40|01 2|11|2|1|1|2|60|01 101|13|1|2|0|1|5|02",
@@ -642,7 +676,8 @@ const std::vector<KindCase>& kindCases() {
       // cancelled, only fuel products.
       {"FuelConsumption",
        {"27"},
-       {"INSERT INTO PT_CADPAT (CODIGO_PAT) VALUES (30)", "INSERT INTO PT_CADPAT (CODIGO_PAT) VALUES (31)",
+       {"INSERT INTO PT_CADPAT (CODIGO_PAT) VALUES (30)",
+        "INSERT INTO PT_CADPAT (CODIGO_PAT) VALUES (31)",
         "INSERT INTO VEICULO (PLACA, CODIGO_BEM_PAR) VALUES ('AAA', 30)",
         "INSERT INTO VEICULO (PLACA, CODIGO_BEM_PAR) VALUES ('BBB', 31)",
         "INSERT INTO CADEST (CADPRO, TIPOPRO, TIPOCOMB) VALUES ('G1', 'C', 'G')",
@@ -662,7 +697,8 @@ const std::vector<KindCase>& kindCases() {
         "INSERT INTO ICADREQ (PLACA, REQUI, CADPRO, QUAN2) VALUES ('AAA', 1, 'X1', 100)",
         "INSERT INTO ICADREQ (PLACA, REQUI, CADPRO, QUAN2) VALUES ('AAA', 1, 'P1', 100)",
         "INSERT INTO ICADREQ (PLACA, REQUI, CADPRO, QUAN2) VALUES ('BBB', 4, 'D1', 7)"},
-       "SELECT CODIGO, IDPESSOA, CDBEM, CATEGDESP, OBJETODESP, MES, ANO, QTDE FROM PR_CONSUMOCOMBUSTIVEL ORDER BY CODIGO",
+       "SELECT CODIGO, IDPESSOA, CDBEM, CATEGDESP, OBJETODESP, MES, ANO, QTDE FROM PR_CONSUMOCOMBUSTIVEL ORDER BY "
+       "CODIGO",
        "1|3101|30|1|1|01|2013|15 2|3101|30|1|3|01|2013|3 3|3101|31|1|1|01|2013|2",
        "",
        "1|3101|30|1|1|01|2013|15 2|3101|30|1|3|01|2013|3 3|3101|31|1|1|01|2013|2 "
@@ -690,9 +726,11 @@ const std::vector<KindCase>& kindCases() {
         "INSERT INTO RECEIT (NLANC, FICHA, VAREC, DTLAN) VALUES (7, 60, 30, '2013-02-02')",
         "INSERT INTO RECEIT (NLANC, FICHA, VAREC, DTLAN, NLANC_ANULA, HISTO) "
         "VALUES (8, 60, -20, '2013-01-25', 1, 'ESTORNO D''AGUA')",
-        "INSERT INTO RECEIT (NLANC, FICHA, VAREC, DTLAN, NLANC_ANULA, HISTO) VALUES (9, 60, -5, '2013-02-03', 7, 'FEV')"},
+        "INSERT INTO RECEIT (NLANC, FICHA, VAREC, DTLAN, NLANC_ANULA, HISTO) VALUES (9, 60, -5, '2013-02-03', 7, "
+        "'FEV')"},
        "SELECT 'A', CODIGO, RECEIT, RECEITA, TIPOORIG, TIPODOC, DOC, VALOR, MES FROM PR_DIARIOARRECADACAO "
-       "UNION ALL SELECT 'E', CODIGO, RECEIT, RECEIT_ORIG, CODORIG, MOTIVO, '', VALOR, MES FROM PR_ESTORNODIARIOARRECADACAO "
+       "UNION ALL SELECT 'E', CODIGO, RECEIT, RECEIT_ORIG, CODORIG, MOTIVO, '', VALOR, MES FROM "
+       "PR_ESTORNODIARIOARRECADACAO "
        "ORDER BY 1, 2",
        "A|1|2|1913|2|3|76123456000100|50|01 A|2|6|91120200|1|3|76123456000100|-10|01 "
        "A|3|1|11120200|1|2|12345678000190|100|01 E|1|8|1|3|ESTORNO D'AGUA||20|01",
@@ -755,8 +793,9 @@ TEST(SequenceKindsPayments, PreconditionsAndRenumbering) {
     return inst.db().scalar("SELECT COUNT(*) FROM PR_PAGAMENTOS WHERE MES = ?", {db::Value(mes)}).asInt();
   };
 
-  inst.db().execute("INSERT INTO RATEIO_PAGAMENTO (NEMPG, ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) "
-                    "VALUES (2, 20, '200', 801, 3, 9, '2013-03-04', '0020')");
+  inst.db().execute(
+      "INSERT INTO RATEIO_PAGAMENTO (NEMPG, ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) "
+      "VALUES (2, 20, '200', 801, 3, 9, '2013-03-04', '0020')");
   inst.db().execute("INSERT INTO DESSUB (PKEMP, NUMSUB, NUMLIQ) VALUES (801, 3, 3)");
   inst.db().execute("INSERT INTO VIEWLIQ (PKEMP, NUMSUB, DATAE, VADEM) VALUES (801, 3, '2013-03-02', 9)");
   EXPECT_EQ(run(3, {"14", "15"}), SequenceResult::WithErrors);
@@ -764,11 +803,12 @@ TEST(SequenceKindsPayments, PreconditionsAndRenumbering) {
             (std::vector<Message>{
                 warning("Execute a atualização de sequência de Movimento Diário de Conta Bancária para o mês."),
                 warning("Execute a atualização de sequência de Pagamentos para o mês."), runError}));
-  inst.db().execute("INSERT INTO PR_MOVIMENTODIARIOBANCO (IDPESSOA, ANO, MES, CODIGO, PKEMP, NUMSUB, DESCONTO, "
-                    "TIPOOPER) VALUES (3101, 2013, '03', 33, 801, 3, 'N', '3')");
+  inst.db().execute(
+      "INSERT INTO PR_MOVIMENTODIARIOBANCO (IDPESSOA, ANO, MES, CODIGO, PKEMP, NUMSUB, DESCONTO, "
+      "TIPOOPER) VALUES (3101, 2013, '03', 33, 801, 3, 'N', '3')");
   EXPECT_EQ(run(3, {"14"}), SequenceResult::WithErrors);
-  EXPECT_EQ(ui.shown, (std::vector<Message>{warning("Execute a atualização de sequência de Liquidação para o mês."),
-                                            runError}));
+  EXPECT_EQ(ui.shown,
+            (std::vector<Message>{warning("Execute a atualização de sequência de Liquidação para o mês."), runError}));
   EXPECT_EQ(rows("03"), 0);
 
   ASSERT_EQ(run(1, {"4", "14"}), SequenceResult::Success);
@@ -793,12 +833,13 @@ TEST(SequenceKindsTreasury, BankMovementsFirst) {
   for (const char* kind : {"16", "17", "18"}) {
     ui.shown.clear();
     EXPECT_EQ(r.execute({"1", 3, {kind, "28"}}), SequenceResult::Stopped) << kind;
-    EXPECT_EQ(ui.shown, (std::vector<Message>{
-                            {"Aviso",
-                             "Lançamentos de Conciliação (Movimento Diário Banco) com código sequencial nulo para o mês "
-                             "\rPrimeiramente execute as atualizações \"Movimento Diário Conta Bancária\" e "
-                             "\"Movimento Diário Caixa\".",
-                             Icon::Warning}}))
+    EXPECT_EQ(ui.shown,
+              (std::vector<Message>{
+                  {"Aviso",
+                   "Lançamentos de Conciliação (Movimento Diário Banco) com código sequencial nulo para o mês "
+                   "\rPrimeiramente execute as atualizações \"Movimento Diário Conta Bancária\" e "
+                   "\"Movimento Diário Caixa\".",
+                   Icon::Warning}}))
         << kind;
     EXPECT_EQ(r.Erros(), 1);
   }
@@ -818,16 +859,19 @@ TEST(SequenceKindsDemo, FirstQuarterWithoutWarnings) {
     ui.shown.clear();
     SequenceRun r(dm, ui, wait);
     EXPECT_EQ(r.execute({"1", month, every}), SequenceResult::Success) << month;
-    EXPECT_EQ(ui.shown, (std::vector<Message>{{"OK", "Atualização de Códigos Realizada com Sucesso", Icon::Information}}))
+    EXPECT_EQ(ui.shown,
+              (std::vector<Message>{{"OK", "Atualização de Códigos Realizada com Sucesso", Icon::Information}}))
         << month;
   }
-  EXPECT_EQ(render(dm.Conexao(), "SELECT TABELA, MES, ULTSEQ FROM PR_SEQGERENCIA WHERE IDPESSOA = 3101 AND ANO = '2013'"
-                                 " AND TABELA <> 'DIARIOCONTABILIDADE' ORDER BY 1, 2"),
-            "DIARIOARRECADACAO|01|1 DIARIOARRECADACAO|02|2 DIARIOARRECADACAO|03|3 ESTORNODIARIOARRECADACAO|03|1 "
-            "ESTORNOEMPENHO|02|1 INTERVENCAO|02|1 LIQUIDACAOQUANTITATIVAEMPENHO|01|1 LIQUIDACAOQUANTITATIVAEMPENHO|02|2 "
-            "LIQUIDACAOQUANTITATIVAEMPENHO|03|3 MOVIMENTODIARIOCAIXA|01|1 MOVIMENTODIARIOCAIXA|02|2 "
-            "MOVIMENTODIARIOCAIXA|03|3 MOVIMENTODIARIOCONTABANCARIA|01|3 MOVIMENTODIARIOCONTABANCARIA|02|6 "
-            "MOVIMENTODIARIOCONTABANCARIA|03|9 PAGAMENTO|01|1 PAGAMENTO|02|2 PAGAMENTO|03|3");
+  EXPECT_EQ(
+      render(dm.Conexao(),
+             "SELECT TABELA, MES, ULTSEQ FROM PR_SEQGERENCIA WHERE IDPESSOA = 3101 AND ANO = '2013'"
+             " AND TABELA <> 'DIARIOCONTABILIDADE' ORDER BY 1, 2"),
+      "DIARIOARRECADACAO|01|1 DIARIOARRECADACAO|02|2 DIARIOARRECADACAO|03|3 ESTORNODIARIOARRECADACAO|03|1 "
+      "ESTORNOEMPENHO|02|1 INTERVENCAO|02|1 LIQUIDACAOQUANTITATIVAEMPENHO|01|1 LIQUIDACAOQUANTITATIVAEMPENHO|02|2 "
+      "LIQUIDACAOQUANTITATIVAEMPENHO|03|3 MOVIMENTODIARIOCAIXA|01|1 MOVIMENTODIARIOCAIXA|02|2 "
+      "MOVIMENTODIARIOCAIXA|03|3 MOVIMENTODIARIOCONTABANCARIA|01|3 MOVIMENTODIARIOCONTABANCARIA|02|6 "
+      "MOVIMENTODIARIOCONTABANCARIA|03|9 PAGAMENTO|01|1 PAGAMENTO|02|2 PAGAMENTO|03|3");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SequenceKinds, ::testing::ValuesIn(kindCases()),
