@@ -641,35 +641,43 @@ const std::vector<KindCase>& kindCases() {
        "3|3|2|31|11|2013|10|50|0|12345678901|01|3101 101|5|2|32|13|2013|50|0|0|12345678901|02|3101",
        "",
        ""},
-      // A reversal of an ordinary payment, and the annulment of a commitment
-      // whose first split was paid.
+      // A reversal of an ordinary payment and of a discount on a deposit
+      // account, and the annulment of a commitment whose first split was paid.
       {"PaymentReversals",
        {"15"},
        [] {
          std::vector<std::string> f = kPayments();
-         f.insert(f.end(), {
-                               "INSERT INTO PR_PAGAMENTOS (IDPESSOA, ANO, MES, CODIGO, IDRATEIO, FICHADESCO) VALUES "
-                               "(3101, 2013, '01', 2, 1, 0)",
-                               "INSERT INTO PR_PAGAMENTOS (IDPESSOA, ANO, MES, CODIGO, IDRATEIO, FICHADESCO) VALUES "
-                               "(3101, 2013, '01', 1, 2, 0)",
-                               "INSERT INTO PR_PAGAMENTOS (IDPESSOA, ANO, MES, CODIGO, IDRATEIO, FICHADESCO) VALUES "
-                               "(3101, 2013, '02', 4, 5, 0)",
-                               "INSERT INTO DESSUB (PKEMP, NUMSUB, NUMLIQ, NUMSUBA) VALUES (801, 3, 1, 1)",
-                               "INSERT INTO DESPES (PKEMP, FICHA, NEMPG, TPEM, PKEMPA) VALUES (803, 10, 3, 'DA', 802)",
-                               "INSERT INTO RATEIO_PAGAMENTO (NEMPG, ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) "
-                               "VALUES (2, 11, '200', 801, 3, -60, '2013-01-25', '0001')",
-                               "INSERT INTO RATEIO_PAGAMENTO (NEMPG, ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) "
-                               "VALUES (3, 12, '100', 803, 1, -40, '2013-01-10', '0009')",
-                               "INSERT INTO RATEIO_PAGAMENTO (NEMPG, ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) "
-                               "VALUES (3, 13, '100', 803, 1, -5, '2013-02-10', '0010')",
-                           });
+         f.insert(f.end(),
+                  {
+                      "INSERT INTO PR_PAGAMENTOS (IDPESSOA, ANO, MES, CODIGO, IDRATEIO, FICHADESCO) VALUES "
+                      "(3101, 2013, '01', 2, 1, 0)",
+                      "INSERT INTO PR_PAGAMENTOS (IDPESSOA, ANO, MES, CODIGO, IDRATEIO, FICHADESCO) VALUES "
+                      "(3101, 2013, '01', 1, 2, 0)",
+                      "INSERT INTO PR_PAGAMENTOS (IDPESSOA, ANO, MES, CODIGO, IDRATEIO, FICHADESCO) VALUES "
+                      "(3101, 2013, '02', 4, 5, 0)",
+                      "INSERT INTO DESSUB (PKEMP, NUMSUB, NUMLIQ, NUMSUBA) VALUES (801, 3, 1, 1)",
+                      "INSERT INTO DESPES (PKEMP, FICHA, NEMPG, TPEM, PKEMPA) VALUES (803, 10, 3, 'DA', 802)",
+                      "INSERT INTO RATEIO_PAGAMENTO (NEMPG, ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) "
+                      "VALUES (2, 11, '200', 801, 3, -60, '2013-01-25', '0001')",
+                      "INSERT INTO RATEIO_PAGAMENTO (NEMPG, ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) "
+                      "VALUES (3, 12, '100', 803, 1, -40, '2013-01-10', '0009')",
+                      "INSERT INTO RATEIO_PAGAMENTO (NEMPG, ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) "
+                      "VALUES (3, 13, '100', 803, 1, -5, '2013-02-10', '0010')",
+                      "INSERT INTO PR_PAGAMENTOS (IDPESSOA, ANO, MES, CODIGO, IDRATEIO, PKEMP, NUMSUB, FICHADESCO) "
+                      "VALUES (3101, 2013, '01', 3, 3, 801, 1, 50)",
+                      "INSERT INTO RECDIS (FICHA, EMPRESA, EXTRA, BALCO_TCE) VALUES (50, 1, 'S', '2188010')",
+                      "INSERT INTO DESCSUB (ORDPG, NUMSUB, FICHA, COMP, VALOR) VALUES (1, 1, 50, 'S', 10)",
+                      "INSERT INTO SUBORD (ORDPG, PKEMP, NUMSUB) VALUES (1, 801, 1)",
+                      "INSERT INTO RATEIO_PAGAMENTO (NEMPG, ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN, FICHAREC) "
+                      "VALUES (2, 14, '200', 801, 3, -10, '2013-01-26', 'DESCONTO', 50)",
+                  });
          return f;
        }(),
        "SELECT CODIGO, IDRATEIO, CODPAG, IDRATEIO_PAG, NUMSUBA, TIPOOPER, VALOR, MES FROM PR_PAGAMENTOS_EST ORDER BY "
        "CODIGO",
-       "1|12|1|2|0|1|40|01 2|11|2|1|1|2|60|01",
+       "1|12|1|2|0|1|40|01 2|11|2|1|1|2|60|01 3|14|3|3|1|3|10|01",
        "ESTORNOPAGAMENTO",
-       "1|12|1|2|0|1|40|01 2|11|2|1|1|2|60|01 101|13|1|2|0|1|5|02",
+       "1|12|1|2|0|1|40|01 2|11|2|1|1|2|60|01 3|14|3|3|1|3|10|01 101|13|1|2|0|1|5|02",
        "",
        ""},
       // Fuel per vehicle asset and fuel, only requisitions given out and not
