@@ -8,8 +8,10 @@
 
 #include "app/data_module.hpp"
 #include "app/ui/main_window.hpp"
+#include "app/ui/termination_signals.hpp"
 
 int main(int argc, char* argv[]) {
+  quirana::TerminationSignals::blockInEveryThread();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quirana 2013"));
   QApplication::setApplicationDisplayName(QStringLiteral("Quirana 2013"));
@@ -30,6 +32,7 @@ int main(int argc, char* argv[]) {
   quirana::TFrmPrincipalRORUV window;
   dm.emplace(quirana::Configuration(programFolder.toStdString()));
   window.setDataModule(&*dm);
+  new quirana::TerminationSignals(&window);
   // Without a window manager "maximised" alone leaves the window small.
   if (const QScreen* screen = window.screen()) window.setGeometry(screen->availableGeometry());
   window.showMaximized();
