@@ -9,6 +9,7 @@
 
 #include "app/data_module.hpp"
 #include "cli/terminal_interface.hpp"
+#include "generator/entities.hpp"
 #include "generator/monthly_run.hpp"
 #include "generator/selection.hpp"
 #include "records/writers.hpp"
@@ -83,12 +84,6 @@ class TerminalProgress : public generator::RunObserver {
   size_t notGenerated_ = 0;
 };
 
-std::string entityType(TDM& dm, const std::string& entidade) {
-  const db::Dataset empresas = dm.CdsEmpresa();
-  const long row = empresas.find({"EMPRESA"}, {std::to_string(std::stoi(entidade))});
-  return row < 0 ? std::string() : empresas.at(row, "TIPO").asString();
-}
-
 }  // namespace
 
 int generatePackage(const PackageOptions& o) {
@@ -114,11 +109,11 @@ int generatePackage(const PackageOptions& o) {
   if (reenvio)
     selection.applyReenvio();
   else if (o.abertura)
-    selection.applyAbertura(true, entityType(dm, o.entidade));
+    selection.applyAbertura(true, generator::entityType(dm, o.entidade));
   else if (o.encerramento)
     selection.applyEncerramento(true);
   else
-    selection.applyTodos(true, entityType(dm, o.entidade));
+    selection.applyTodos(true, generator::entityType(dm, o.entidade));
   if (!o.arquivos.empty()) {
     const auto unknown = selection.only(o.arquivos);
     if (!unknown.empty()) {

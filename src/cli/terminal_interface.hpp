@@ -24,6 +24,7 @@ class TerminalInterface : public UserInterface {
 
  private:
   static void print(const Message& m) {
+    std::cout.flush();  // keep the lines in order when both streams go to one place
     std::ostream& out = m.icon == Icon::Information ? std::cout : std::cerr;
     out << m.caption << ": " << lines(m.text) << std::endl;
   }
