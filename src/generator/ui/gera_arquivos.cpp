@@ -496,6 +496,9 @@ void TFrmGeraArquivos::closeRow(const QString& ARQ, int picture, qulonglong line
   int row = ILst->rowCount() - 1;
   while (row >= 0 && ILst->item(row, ColArquivo)->text() != ARQ) --row;
   if (row < 0) return;
+  // Hidden at once: its deletion waits for the event loop, and the final
+  // message box would show it until closed.
+  if (QWidget* bar = ILst->cellWidget(row, ColTipo)) bar->hide();
   ILst->removeCellWidget(row, ColTipo);
   ILst->item(row, ColArquivo)->setIcon(filePicture(static_cast<FilePicture>(picture)));
   ILst->item(row, ColLinhas)->setText(QString::number(lines));
