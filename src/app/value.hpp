@@ -19,7 +19,7 @@ class Value {
   Value(std::nullptr_t) {}
   Value(int v) : kind_(Kind::Integer), int_(v) {}
   Value(int64_t v) : kind_(Kind::Integer), int_(v) {}
-  Value(quirana::Decimal v) : kind_(Kind::Decimal), int_(v.units), scale_(static_cast<int8_t>(v.scale)) {}
+  Value(quirana::Decimal v) : kind_(Kind::Decimal), scale_(static_cast<int8_t>(v.scale)), int_(v.units) {}
   Value(double v) : kind_(Kind::Double), double_(v) {}
   Value(std::string v) : kind_(Kind::Text), text_(std::move(v)) {}
   Value(std::string_view v) : kind_(Kind::Text), text_(v) {}
