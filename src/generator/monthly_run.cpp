@@ -178,7 +178,9 @@ bool MonthlyRun::Cria_Arquivo(const std::string& Arqu) {
   const auto it = state_.CdsGerarArquivos.find(Arqu);
   // A file without a tree node follows the selection found last.
   if (it != state_.CdsGerarArquivos.end()) lastSelection_ = it->second;
-  FileRow row{Arqu + ".txt", module_};
+  FileRow row;
+  row.ARQ = Arqu + ".txt";
+  row.module = module_;
   if (!lastSelection_) {
     row.picture = FilePicture::NotGenerated;
     observer_.fileAdded(row);
