@@ -193,15 +193,18 @@ bool MonthlyRun::Cria_Arquivo(const std::string& Arqu) {
   return true;
 }
 
-db::Dataset& MonthlyRun::query(const std::string& sql) {
-  CdsAux_ = dm_.Conexao().query(sql);
+db::Dataset& MonthlyRun::query(const std::string& sql, const db::Params& params) {
+  CdsAux_ = dm_.Conexao().query(sql, params);
   CdsAux_.first();
   if (current_) {
     current_->records = !CdsAux_.empty();
     current_->total = std::max<size_t>(CdsAux_.size(), 1);
     current_->done = 0;
     observer_.fileProgress(0, current_->total);
-    SQL_MEMO(sql, current_->row.ARQ);
+    std::string shown = sql;
+    for (size_t i = 0; i < params.size(); ++i)
+      shown += fmt::format("\r\n-- parâmetro {}: {}", i + 1, params[i].isNull() ? "NULL" : params[i].asString());
+    SQL_MEMO(shown, current_->row.ARQ);
   }
   return CdsAux_;
 }

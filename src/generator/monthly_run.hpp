@@ -82,7 +82,9 @@ class MonthlyRun {
   bool Cria_Arquivo(const std::string& Arqu);
   // Runs the query in CdsAux, fetched whole; shows it on the "SQL" tab and
   // sets the progress total and the records flag.
-  db::Dataset& query(const std::string& sql);
+  // Values taken from rows go as bound parameters; the "SQL" tab lists them
+  // after the query.
+  db::Dataset& query(const std::string& sql, const db::Params& params = {});
   db::Dataset& CdsAux() { return CdsAux_; }
   // The laws-and-acts relation, read afresh when the run starts.
   db::Dataset& CdsLeiAto() { return CdsLeiAto_; }

@@ -584,13 +584,6 @@ void AvaliacaoObjetivoMilenio(MonthlyRun& run) {
   if (!run.Cria_Arquivo("AvaliacaoObjetivoMilenio")) return;
 }
 
-// A database text as an SQL text literal.
-std::string sqlText(std::string_view text) {
-  std::string r = "'";
-  for (char c : text) r += c == '\'' ? std::string("''") : std::string(1, c);
-  return r + "'";
-}
-
 std::string chars(std::string_view text, size_t from, size_t count) {
   const std::u32string t = toU32(text);
   return from > t.size() ? std::string() : fromU32(std::u32string_view(t).substr(from - 1, count));
@@ -605,6 +598,7 @@ void ProjecaoReceita(MonthlyRun& run) {
   const std::string ADM = cdsAUXILIAR.empty() ? std::string() : cdsAUXILIAR.at(0, "ADM").asString();
   const int year = std::stoi(s.Mexer);
   std::string sql;
+  db::Params params;
   for (int n = 1; n <= 4; ++n) {
     if (n > 1) sql += " UNION ALL ";
     sql +=
@@ -612,10 +606,10 @@ void ProjecaoReceita(MonthlyRun& run) {
         "A.adm, CASE WHEN SUBSTRING(B.codreceita FROM 1 FOR 4) IN ('9510','9710') THEN 6 ELSE 3 END AS AREA, " +
         std::to_string(year - 4 + n) + " AS ANOPROJ, SUM(A.ano" + std::to_string(n) +
         ") AS VALOR FROM ppa_receita A INNER JOIN ppa_cadrec B ON B.codigo = A.codigo "
-        "INNER JOIN rectab C ON C.codre = B.codreceita WHERE A.adm = " +
-        sqlText(ADM) + " GROUP BY 1,2,3,4";
+        "INNER JOIN rectab C ON C.codre = B.codreceita WHERE A.adm = ? GROUP BY 1,2,3,4";
+    params.emplace_back(ADM);
   }
-  run.query(sql + " ORDER BY 1,4 ");
+  run.query(sql + " ORDER BY 1,4 ", params);
   run.eachRow([&](db::Dataset& q) {
     const std::string code = q.str("CODRECEITA");
     run.line({{s.IDPESSOA, "S", 7},
