@@ -9,6 +9,7 @@
 #include "app/config.hpp"
 #include "app/data_module.hpp"
 #include "app/demo_installation.hpp"
+#include "app/termination.hpp"
 #include "cli/package_command.hpp"
 #include "cli/sequence_commands.hpp"
 #include "cli/terminal_interface.hpp"
@@ -69,6 +70,7 @@ int demo(const std::string& folder, bool withoutData) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  takeTerminationSignals();
   CLI::App app{"Quirana 2013 — pacotes SIM-AM do TCE-PR a partir do banco de dados do QORN"};
   app.require_subcommand(1);
   std::string ini, folder, code;

@@ -3,11 +3,11 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <iostream>
 
 #include "app/data_module.hpp"
+#include "app/termination.hpp"
 #include "cli/terminal_interface.hpp"
 #include "generator/entities.hpp"
 #include "generator/monthly_run.hpp"
@@ -20,11 +20,6 @@ namespace {
 using generator::FilePicture;
 using generator::FileRow;
 
-generator::MonthlyRun* activeRun = nullptr;
-
-void onInterrupt(int) {
-  if (activeRun) activeRun->cancel();
-}
 
 const char* stateWord(FilePicture p) {
   switch (p) {
@@ -133,11 +128,9 @@ int generatePackage(const PackageOptions& o) {
 
   TerminalProgress progress(isatty(STDOUT_FILENO));
   generator::MonthlyRun run(dm, terminal, progress, records::writerTable());
-  activeRun = &run;
-  std::signal(SIGINT, onInterrupt);
+  onTerminationSignal([&run] { run.cancel(); });
   const generator::RunResult result = run.execute(request);
-  std::signal(SIGINT, SIG_DFL);
-  activeRun = nullptr;
+  onTerminationSignal({});
 
   size_t withoutWriter = 0;
   for (const auto& [name, checked] : request.selection)

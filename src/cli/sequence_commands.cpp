@@ -4,12 +4,12 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <random>
 
 #include "app/data_module.hpp"
+#include "app/termination.hpp"
 #include "cli/terminal_interface.hpp"
 #include "common/hmac.hpp"
 #include "common/text.hpp"
@@ -25,11 +25,6 @@ using namespace quirana::sequencing;
 
 constexpr int kCannotRun = 2;
 
-SequenceRun* activeRun = nullptr;
-
-void onInterrupt(int) {
-  if (activeRun) activeRun->cancel();
-}
 
 // The wait window on a terminal: one line per kind with its count of events.
 class TerminalWait : public WaitIndicator {
@@ -150,11 +145,9 @@ int updateSequences(const SequenceOptions& o) {
   }
   TerminalWait wait(isatty(STDOUT_FILENO));
   SequenceRun run(dm, terminal, wait);
-  activeRun = &run;
-  std::signal(SIGINT, onInterrupt);
+  onTerminationSignal([&run] { run.cancel(); });
   const SequenceResult result = run.execute(request);
-  std::signal(SIGINT, SIG_DFL);
-  activeRun = nullptr;
+  onTerminationSignal({});
   switch (result) {
     case SequenceResult::Success:
       return 0;

@@ -7,11 +7,11 @@
 #include <optional>
 
 #include "app/data_module.hpp"
+#include "app/termination.hpp"
 #include "app/ui/main_window.hpp"
-#include "app/ui/termination_signals.hpp"
 
 int main(int argc, char* argv[]) {
-  quirana::TerminationSignals::blockInEveryThread();
+  quirana::takeTerminationSignals();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quirana 2013"));
   QApplication::setApplicationDisplayName(QStringLiteral("Quirana 2013"));
@@ -32,9 +32,13 @@ int main(int argc, char* argv[]) {
   quirana::TFrmPrincipalRORUV window;
   dm.emplace(quirana::Configuration(programFolder.toStdString()));
   window.setDataModule(&*dm);
-  new quirana::TerminationSignals(&window);
+  // Ended from outside: closed as if by the user, so a run is cancelled and
+  // every file and connection closes properly.
+  quirana::onTerminationSignal([&window] { QMetaObject::invokeMethod(&window, "close", Qt::QueuedConnection); });
   // Without a window manager "maximised" alone leaves the window small.
   if (const QScreen* screen = window.screen()) window.setGeometry(screen->availableGeometry());
   window.showMaximized();
-  return app.exec();
+  const int status = app.exec();
+  quirana::onTerminationSignal({});
+  return status;
 }
