@@ -135,9 +135,9 @@ const CommandSpec kCommands[] = {
 // Commands that only 2013 shows; the payroll group shows only in 2014.
 const char* const kYear2013Commands[] = {"SmAcao2012", "SmIndicadorExercicioAnterior", "SmLicitacaoSitua", "SmLiqRP"};
 
-QString hintFor(const CommandSpec& spec) {
-  QString hint = displayText(spec.hint);
-  if (spec.action != Action::None) return hint;
+QString hintFor(const CommandSpec& definition) {
+  QString hint = displayText(definition.hint);
+  if (definition.action != Action::None) return hint;
   return hint.isEmpty() ? QString::fromUtf8(kNotYet) : hint + QStringLiteral("\n\n") + QString::fromUtf8(kNotYet);
 }
 
@@ -368,30 +368,30 @@ void TFrmPrincipalRORUV::buildCommandBar() {
     connect(a, &QAction::triggered, this, [this, i] { showModuleLog(static_cast<int>(i)); });
   }
 
-  for (const CommandSpec& spec : kCommands) {
+  for (const CommandSpec& definition : kCommands) {
     auto* b = new QToolButton;
-    b->setObjectName(QString::fromUtf8(spec.name));
-    b->setText(QString::fromUtf8(spec.caption));
-    b->setToolTip(hintFor(spec));
-    b->setStatusTip(hintFor(spec).section(QLatin1Char('\n'), 0, 0));
-    b->setIcon(style()->standardIcon(spec.icon));
+    b->setObjectName(QString::fromUtf8(definition.name));
+    b->setText(QString::fromUtf8(definition.caption));
+    b->setToolTip(hintFor(definition));
+    b->setStatusTip(hintFor(definition).section(QLatin1Char('\n'), 0, 0));
+    b->setIcon(style()->standardIcon(definition.icon));
     b->setIconSize(QSize(24, 24));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setAutoRaise(true);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     b->setMinimumHeight(34);
-    b->setEnabled(spec.action != Action::None);
-    if (spec.action == Action::GeraArquivos)
+    b->setEnabled(definition.action != Action::None);
+    if (definition.action == Action::GeraArquivos)
       connect(b, &QToolButton::clicked, this, &TFrmPrincipalRORUV::openGeraArquivos);
-    if (spec.action == Action::AtualizaViewliq)
+    if (definition.action == Action::AtualizaViewliq)
       connect(b, &QToolButton::clicked, this, &TFrmPrincipalRORUV::openAtualizaViewliq);
-    if (spec.action == Action::Trava)
+    if (definition.action == Action::Trava)
       connect(b, &QToolButton::clicked, this, &TFrmPrincipalRORUV::openTrava);
-    if (spec.action == Action::LogMenu)
+    if (definition.action == Action::LogMenu)
       connect(b, &QToolButton::clicked, this, [this, b] {
         PopLog->popup(b->mapToGlobal(QPoint(b->x() + 100, b->height())));
       });
-    bodies[QString::fromUtf8(spec.group)]->addWidget(b);
+    bodies[QString::fromUtf8(definition.group)]->addWidget(b);
     commands_[b->objectName()] = b;
   }
   command(QStringLiteral("SmRelacionarFonte"))->setText(QStringLiteral("Relacionar\nFontes"));
