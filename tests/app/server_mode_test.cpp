@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <thread>
 
@@ -31,25 +34,28 @@ bool serverAnswers() {
   return ok;
 }
 
+// The guardian runs in the foreground as our child, so that stopping it by
+// its own process id also stops the server it watches.
 class LocalServer {
  public:
-  explicit LocalServer(const std::filesystem::path& pidFile) : pidFile_(pidFile) {
-    const std::string command = std::string(kGuard) + " -daemon -forever -pidfile " + pidFile.string();
-    started_ = std::system(command.c_str()) == 0;
-    for (int i = 0; i < 100 && started_ && !serverAnswers(); ++i)
+  LocalServer() {
+    // The guardian tells its parent by SIGUSR1 that the server started.
+    std::signal(SIGUSR1, SIG_IGN);
+    char* const argv[] = {const_cast<char*>(kGuard), const_cast<char*>("-forever"), nullptr};
+    if (posix_spawn(&pid_, kGuard, nullptr, nullptr, argv, environ) != 0) pid_ = 0;
+    for (int i = 0; i < 100 && pid_ > 0 && !serverAnswers(); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   ~LocalServer() {
-    pid_t pid = 0;
-    std::ifstream(pidFile_) >> pid;
-    if (pid > 0) kill(pid, SIGTERM);
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
     for (int i = 0; i < 100 && serverAnswers(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  bool running() const { return started_ && serverAnswers(); }
+  bool running() const { return pid_ > 0 && serverAnswers(); }
 
  private:
-  std::filesystem::path pidFile_;
-  bool started_ = false;
+  pid_t pid_ = 0;
 };
 
 TEST(ServerMode, SameCodeThroughLocalhost) {
@@ -72,7 +78,7 @@ TEST(ServerMode, SameCodeThroughLocalhost) {
   const std::string createUser = std::string("isql-fb -q -user SYSDBA -i ") + (folder / "user.sql").string() + " " +
                                  kSecurityDatabase;
   ASSERT_EQ(std::system(createUser.c_str()), 0);
-  LocalServer server(folder / "fbguard.pid");
+  LocalServer server;
   ASSERT_TRUE(server.running());
 
   TDM dm{config};
