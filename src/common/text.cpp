@@ -207,4 +207,9 @@ std::string_view leftChars(std::string_view text, size_t count) {
   return text.substr(0, pos);
 }
 
+std::string midChars(std::string_view text, size_t from, size_t count) {
+  const std::u32string t = toU32(text);
+  return from == 0 || from > t.size() ? std::string() : fromU32(std::u32string_view(t).substr(from - 1, count));
+}
+
 }  // namespace quirana

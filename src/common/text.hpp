@@ -50,5 +50,8 @@ std::optional<long> parseInteger(std::string_view text);
 size_t charLength(std::string_view text);
 // The first `count` characters of the text.
 std::string_view leftChars(std::string_view text, size_t count);
+// Characters `from` (1-based) to `from + count - 1` of the text, as many as
+// there are; empty when it starts past the end.
+std::string midChars(std::string_view text, size_t from, size_t count);
 
 }  // namespace quirana

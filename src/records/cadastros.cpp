@@ -28,12 +28,6 @@ std::string authoriserAct(MonthlyRun& run, const db::Dataset& q) {
   return generator::LeiAto(run.CdsLeiAto(), generator::kLeiAtoIndex, {q.str("PORT"), "TABAUTORIZADOR", "N"});
 }
 
-// Characters `from` (1-based) to `from + count - 1` of the text.
-std::string chars(std::string_view text, size_t from, size_t count) {
-  const std::u32string t = toU32(text);
-  return from > t.size() ? std::string() : fromU32(std::u32string_view(t).substr(from - 1, count));
-}
-
 // The entity number in two digits and the last two digits of the year.
 constexpr const char* kRegistrationCode =
     "RIGHT('00'||A.EMPRESA,2) || SUBSTRING((SELECT MEXER FROM CADCLI) FROM 3 FOR 2)";
@@ -52,7 +46,7 @@ void PessoaAM(MonthlyRun& run) {
               {q.str("NOME"), "S", 100},
               {q.str("ENDERECO"), "S", 250},
               {std::string(leftChars(trimBlanks(q.str("CEP")), 8)), "N", 8},
-              {chars(q.str("IBGE"), 3, 5), "N", 5},
+              {midChars(q.str("IBGE"), 3, 5), "N", 5},
               {q.str("UF"), "S", 2}});
   });
 }

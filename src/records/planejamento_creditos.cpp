@@ -4,7 +4,6 @@
 // its December appraisal and its revenue projection.
 #include <fmt/format.h>
 
-#include <charconv>
 #include <optional>
 #include <string>
 
@@ -111,11 +110,8 @@ void AtualizacaoPrevisaoDespesa(MonthlyRun& run) {
 // The limit control of an alteration: the authorisation rule that exempts it
 // from the limit of the budget law, in four digits.
 std::string limitRuleCode(std::string_view code) {
-  const std::string_view t = trimBlanks(code);
-  int value = 0;
-  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-  if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return std::string(t);
-  return fmt::format("{:04}", value);
+  const std::optional<long> value = parseInteger(code);
+  return value ? fmt::format("{:04}", *value) : std::string(trimBlanks(code));
 }
 
 void AlteracaoOrcamentaria(MonthlyRun& run) {
@@ -584,11 +580,6 @@ void AvaliacaoObjetivoMilenio(MonthlyRun& run) {
   if (!run.Cria_Arquivo("AvaliacaoObjetivoMilenio")) return;
 }
 
-std::string chars(std::string_view text, size_t from, size_t count) {
-  const std::u32string t = toU32(text);
-  return from > t.size() ? std::string() : fromU32(std::u32string_view(t).substr(from - 1, count));
-}
-
 void ProjecaoReceita(MonthlyRun& run) {
   if (!run.Cria_Arquivo("ProjecaoReceita")) return;
   const auto& s = run.state();
@@ -614,14 +605,14 @@ void ProjecaoReceita(MonthlyRun& run) {
     const std::string code = q.str("CODRECEITA");
     run.line({{s.IDPESSOA, "S", 7},
               {planLaw, "S", 7},
-              {chars(code, 1, 1), "N", 1},
-              {chars(code, 2, 1), "N", 1},
-              {chars(code, 3, 1), "N", 1},
-              {chars(code, 4, 1), "N", 1},
-              {chars(code, 5, 2), "N", 2},
-              {chars(code, 7, 2), "N", 2},
-              {chars(code, 9, 2), "N", 2},
-              {chars(code, 11, 2), "N", 2},
+              {midChars(code, 1, 1), "N", 1},
+              {midChars(code, 2, 1), "N", 1},
+              {midChars(code, 3, 1), "N", 1},
+              {midChars(code, 4, 1), "N", 1},
+              {midChars(code, 5, 2), "N", 2},
+              {midChars(code, 7, 2), "N", 2},
+              {midChars(code, 9, 2), "N", 2},
+              {midChars(code, 11, 2), "N", 2},
               {s.Mexer, "N", 4},
               {s.IDPESSOA_EXECUTORA, "S", 7},
               {q.str("AREA"), "S", 2},

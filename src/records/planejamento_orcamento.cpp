@@ -181,10 +181,7 @@ void ExpansaoDespesaContinuada(MonthlyRun& run) {
 // The revenue code "9999.99.99.99.99" as eight fields: its first four digits
 // one by one, then the pairs after each separator.
 std::vector<Field> revenueCode(std::string_view code) {
-  const std::u32string c = toU32(code);
-  const auto part = [&](size_t from, size_t count) {
-    return from > c.size() ? std::string() : fromU32(std::u32string_view(c).substr(from - 1, count));
-  };
+  const auto part = [&](size_t from, size_t count) { return midChars(code, from, count); };
   return {{part(1, 1), "N", 1}, {part(2, 1), "N", 1}, {part(3, 1), "N", 1},  {part(4, 1), "N", 1},
           {part(6, 2), "N", 2}, {part(9, 2), "N", 2}, {part(12, 2), "N", 2}, {part(15, 2), "N", 2}};
 }

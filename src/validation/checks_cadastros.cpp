@@ -1,6 +1,5 @@
 #include "validation/checks_cadastros.hpp"
 
-#include <charconv>
 #include <optional>
 #include <string>
 

@@ -1,6 +1,5 @@
 #include "validation/checks_creditos.hpp"
 
-#include <charconv>
 #include <iterator>
 #include <optional>
 #include <stdexcept>

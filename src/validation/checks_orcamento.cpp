@@ -1,6 +1,5 @@
 #include "validation/checks_orcamento.hpp"
 
-#include <charconv>
 #include <optional>
 #include <stdexcept>
 #include <string_view>

@@ -1,7 +1,6 @@
 #include "validation/checks_ppa.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <initializer_list>
 #include <string_view>
 
@@ -18,10 +17,8 @@ bool inTable(std::string_view value, const Table& table) {
 
 // A code read as an integer; a value that is no integer is in no set.
 bool intIn(std::string_view text, std::initializer_list<int> codes) {
-  const std::string_view s = trimBlanks(text);
-  int v = 0;
-  if (s.empty() || std::from_chars(s.data(), s.data() + s.size(), v).ptr != s.data() + s.size()) return false;
-  return std::find(codes.begin(), codes.end(), v) != codes.end();
+  const std::optional<long> v = parseInteger(text);
+  return v && std::find(codes.begin(), codes.end(), *v) != codes.end();
 }
 
 int linha(const db::Dataset& cds) { return static_cast<int>(cds.recNo()); }
