@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/firebird.hpp"
+#include "database/firebird.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "app/data_module.hpp"
+#include "database/data_module.hpp"
 #include "app/demo_installation.hpp"
 #include "sequencing/sequence_run.hpp"
 

@@ -3,9 +3,9 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "app/config.hpp"
-#include "app/data_module.hpp"
-#include "app/schema.hpp"
+#include "config/config.hpp"
+#include "database/data_module.hpp"
+#include "database/schema.hpp"
 #include "common/text.hpp"
 
 namespace quirana {

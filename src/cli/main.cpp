@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <iostream>
 
-#include "app/config.hpp"
-#include "app/data_module.hpp"
+#include "config/config.hpp"
+#include "database/data_module.hpp"
 #include "app/demo_installation.hpp"
-#include "app/termination.hpp"
+#include "common/termination.hpp"
 #include "cli/package_command.hpp"
 #include "cli/sequence_commands.hpp"
 #include "cli/terminal_interface.hpp"

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <iostream>
 
-#include "app/data_module.hpp"
-#include "app/termination.hpp"
+#include "database/data_module.hpp"
+#include "common/termination.hpp"
 #include "cli/terminal_interface.hpp"
 #include "generator/entities.hpp"
 #include "generator/monthly_run.hpp"

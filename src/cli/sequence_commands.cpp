@@ -8,8 +8,8 @@
 #include <iostream>
 #include <random>
 
-#include "app/data_module.hpp"
-#include "app/termination.hpp"
+#include "database/data_module.hpp"
+#include "common/termination.hpp"
 #include "cli/terminal_interface.hpp"
 #include "common/hmac.hpp"
 #include "common/text.hpp"

@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "app/user_interface.hpp"
+#include "common/user_interface.hpp"
 
 namespace quirana::cli {
 

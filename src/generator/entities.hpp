@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/data_module.hpp"
-#include "app/user_interface.hpp"
+#include "database/data_module.hpp"
+#include "common/user_interface.hpp"
 
 namespace quirana::generator {
 

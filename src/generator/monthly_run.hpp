@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/data_module.hpp"
-#include "app/user_interface.hpp"
+#include "database/data_module.hpp"
+#include "common/user_interface.hpp"
 #include "common/record_file.hpp"
 #include "generator/run_observer.hpp"
 #include "generator/run_state.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/text.hpp"
-#include "generator/lei_ato.hpp"
+#include "database/lei_ato.hpp"
 #include "generator/monthly_run.hpp"
 #include "validation/checks_cadastros.hpp"
 
@@ -25,7 +25,7 @@ constexpr int kCourtModules = 11;
 Field actCode(const std::string& code, int width) { return code.empty() ? raw("") : Field{code, "N", width}; }
 
 std::string authoriserAct(MonthlyRun& run, const db::Dataset& q) {
-  return generator::LeiAto(run.CdsLeiAto(), generator::kLeiAtoIndex, {q.str("PORT"), "TABAUTORIZADOR", "N"});
+  return db::LeiAto(run.CdsLeiAto(), db::kLeiAtoIndex, {q.str("PORT"), "TABAUTORIZADOR", "N"});
 }
 
 // The entity number in two digits and the last two digits of the year.

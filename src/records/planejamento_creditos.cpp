@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/text.hpp"
-#include "generator/lei_ato.hpp"
+#include "database/lei_ato.hpp"
 #include "generator/monthly_run.hpp"
 #include "validation/checks_creditos.hpp"
 
@@ -30,15 +30,15 @@ std::string tipoCredito(const char* creditCondition) {
 constexpr const char* kValor = "ABS(SUM(COALESCE(B.VALOR,0)))";
 
 std::string planAct(MonthlyRun& run, const db::Dataset& q) {
-  return generator::LeiAto(run.CdsLeiAto(), generator::kLeiAtoIndex, {q.str("CODLEI"), "PPA_CADASTRO", "N"});
+  return db::LeiAto(run.CdsLeiAto(), db::kLeiAtoIndex, {q.str("CODLEI"), "PPA_CADASTRO", "N"});
 }
 
 std::string budgetLawAct(MonthlyRun& run, const std::string& result = "CODIGO") {
-  return generator::LeiAto(run.CdsLeiAto(), {"TB", "EXCLUIDO_SIMAM"}, {"PARAMORC", "N"}, result);
+  return db::LeiAto(run.CdsLeiAto(), {"TB", "EXCLUIDO_SIMAM"}, {"PARAMORC", "N"}, result);
 }
 
 std::string decreeAct(MonthlyRun& run, const db::Dataset& q) {
-  return generator::LeiAto(run.CdsLeiAto(), {"QORN_CODIGO", "TB", "TIPO_COD", "EXCLUIDO_SIMAM"},
+  return db::LeiAto(run.CdsLeiAto(), {"QORN_CODIGO", "TB", "TIPO_COD", "EXCLUIDO_SIMAM"},
                            {q.str("DECRETO"), "CADDECRETO", "3", "N"});
 }
 
@@ -201,7 +201,7 @@ void AtoAlteracaoOrcamentaria(MonthlyRun& run) {
     const std::string law =
         !q.str("EXCECAO").empty()
             ? budgetLawAct(run)
-            : generator::LeiAto(run.CdsLeiAto(), {"QORN_LEIATO", "TB", "TIPO_COD", "ESCOPO_COD", "EXCLUIDO_SIMAM"},
+            : db::LeiAto(run.CdsLeiAto(), {"QORN_LEIATO", "TB", "TIPO_COD", "ESCOPO_COD", "EXCLUIDO_SIMAM"},
                                 {q.str("LEI"), "CADDECRETO", "1", "21", "N"});
     const std::string decree = decreeAct(run, q);
     run.check(TMSG::AtoAlteracaoOrcamentaria_MSG(q));
@@ -222,7 +222,7 @@ void LeiCreditoAdicional(MonthlyRun& run) {
             " AS TIPOCREDITO, " + kValor + " AS VALOR " + decreeSource(s) +
             " AND D.LEI <> (SELECT LEI FROM PARAMORC) GROUP BY D.DECRETO, " + kTipoRecurso + ", " + credito + kNonZero);
   run.eachRow([&](db::Dataset& q) {
-    const std::string law = generator::LeiAto(run.CdsLeiAto(), {"QORN_CODIGO", "TB", "EXCLUIDO_SIMAM", "TIPO_COD"},
+    const std::string law = db::LeiAto(run.CdsLeiAto(), {"QORN_CODIGO", "TB", "EXCLUIDO_SIMAM", "TIPO_COD"},
                                               {q.str("DECRETO"), "CADDECRETO", "N", "1"});
     run.check(TMSG::LeiCreditoAdicional_MSG(q));
     run.line({{s.IDPESSOA, "S", 7},
@@ -243,7 +243,7 @@ std::string creditRuleSource(const generator::RunState& s, const char* extraColu
 }
 
 std::string scopeAct(MonthlyRun& run, const db::Dataset& q) {
-  return generator::LeiAto(run.CdsLeiAto(), {"ESCOPO", "EXCLUIDO_SIMAM"}, {q.str("TIPOLEI"), "N"});
+  return db::LeiAto(run.CdsLeiAto(), {"ESCOPO", "EXCLUIDO_SIMAM"}, {q.str("TIPOLEI"), "N"});
 }
 
 void AutorizacaoCreditoAdicional(MonthlyRun& run) {
@@ -313,8 +313,8 @@ void AcaoXAcao2012(MonthlyRun& run) {
     const std::vector<std::string> keys = {q.str("CODLEI"), q.str("TB"), "N"};
     run.line({{s.IDPESSOA, "S", 7},
               {q.str("CODACAO"), "N", 4},
-              {generator::LeiAto(run.CdsLeiAto(), generator::kLeiAtoIndex, keys), "S", 7},
-              {generator::LeiAto(run.CdsLeiAto(), generator::kLeiAtoIndex, keys, "ESCOPO_COD"), "S", 10},
+              {db::LeiAto(run.CdsLeiAto(), db::kLeiAtoIndex, keys), "S", 7},
+              {db::LeiAto(run.CdsLeiAto(), db::kLeiAtoIndex, keys, "ESCOPO_COD"), "S", 10},
               {q.str("ANOINI"), "N", 4},
               {q.str("VERSAO2012_PR"), "N", 2},
               {q.str("PROGRAMA"), "N", 4},
@@ -362,7 +362,7 @@ void CorrelacaoAcao(MonthlyRun& run) {
          {q.str("CODACAO"), "N", 4},
          {planAct(run, q), "S", 7},
          {q.str("CDACAOCOR"), "N", 4},
-         {generator::LeiAto(run.CdsLeiAto(), generator::kLeiAtoIndex, {q.str("LEI_DIVERSA"), q.str("TIPO"), "N"}),
+         {db::LeiAto(run.CdsLeiAto(), db::kLeiAtoIndex, {q.str("LEI_DIVERSA"), q.str("TIPO"), "N"}),
           "S", 7}});
   });
 }
@@ -381,7 +381,7 @@ std::string cancelledCorrelations(const generator::RunState& s, const std::strin
 }
 
 std::string miscellaneousAct(MonthlyRun& run, const db::Dataset& q) {
-  return generator::LeiAto(run.CdsLeiAto(), generator::kLeiAtoIndex, {q.str("CODLEI"), "CAD_LEISDIVERSAS", "N"});
+  return db::LeiAto(run.CdsLeiAto(), db::kLeiAtoIndex, {q.str("CODLEI"), "CAD_LEISDIVERSAS", "N"});
 }
 
 void CancelamentoCorrelacaoAcao(MonthlyRun& run) {
@@ -466,7 +466,7 @@ void CorrelacaoAcaoAno(MonthlyRun& run) {
          {planAct(run, q), "S", 7},
          raw(s.Mexer),
          {q.str("CDACAOCOR"), "N", 4},
-         {generator::LeiAto(run.CdsLeiAto(), generator::kLeiAtoIndex, {q.str("LEI_DIVERSA"), q.str("TB_CORR"), "N"}),
+         {db::LeiAto(run.CdsLeiAto(), db::kLeiAtoIndex, {q.str("LEI_DIVERSA"), q.str("TB_CORR"), "N"}),
           "S", 7},
          raw(s.Mexer)});
   });
@@ -584,7 +584,7 @@ void ProjecaoReceita(MonthlyRun& run) {
   if (!run.Cria_Arquivo("ProjecaoReceita")) return;
   const auto& s = run.state();
   const std::string planLaw =
-      generator::LeiAto(run.CdsLeiAto(), {"ESCOPO", "TB", "EXCLUIDO_SIMAM"}, {"PPA", "PPA_CADASTRO", "N"});
+      db::LeiAto(run.CdsLeiAto(), {"ESCOPO", "TB", "EXCLUIDO_SIMAM"}, {"PPA", "PPA_CADASTRO", "N"});
   const db::Dataset cdsAUXILIAR = run.dm().Conexao().query("SELECT * FROM TABEMPRESA WHERE EMPRESA = " + s.entidade);
   const std::string ADM = cdsAUXILIAR.empty() ? std::string() : cdsAUXILIAR.at(0, "ADM").asString();
   const int year = std::stoi(s.Mexer);

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/config.hpp"
-#include "app/data_packet.hpp"
-#include "app/packet_dataset.hpp"
+#include "config/config.hpp"
+#include "common/data_packet.hpp"
+#include "database/packet_dataset.hpp"
 #include "common/field_formatter.hpp"
 #include "common/helpers.hpp"
 #include "common/text.hpp"
-#include "generator/lei_ato.hpp"
+#include "database/lei_ato.hpp"
 #include "generator/monthly_run.hpp"
 #include "validation/checks_orcamento.hpp"
 
@@ -34,7 +34,7 @@ std::filesystem::path dataFolder(MonthlyRun& run) { return run.dm().config().Cam
 
 // The code of the LDO law, written in every line of the four annex files.
 std::string ldoLaw(MonthlyRun& run) {
-  return generator::LeiAto(run.CdsLeiAto(), {"ESCOPO", "EXCLUIDO_SIMAM"}, {"LDO", "N"});
+  return db::LeiAto(run.CdsLeiAto(), {"ESCOPO", "EXCLUIDO_SIMAM"}, {"LDO", "N"});
 }
 
 // The product's annex file, in the order of `index` when one is given;
@@ -227,7 +227,7 @@ void ConsolidacaoLOA(MonthlyRun& run) {
   if (!run.state().Abertura) return;
   if (!run.Cria_Arquivo("ConsolidacaoLOA")) return;
   const auto& s = run.state();
-  const std::string law = generator::LeiAto(run.CdsLeiAto(), {"ESCOPO_COD", "EXCLUIDO_SIMAM"}, {"3", "N"});
+  const std::string law = db::LeiAto(run.CdsLeiAto(), {"ESCOPO_COD", "EXCLUIDO_SIMAM"}, {"3", "N"});
   // The executive consolidates the budget of every entity.
   const std::string entity = s.TIPO_IDPESSOA == "1" ? std::string() : " WHERE B.codaudesp = " + s.IDPESSOA;
   run.query(

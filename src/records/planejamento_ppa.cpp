@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "app/packet_dataset.hpp"
+#include "database/packet_dataset.hpp"
 #include "common/text.hpp"
-#include "generator/lei_ato.hpp"
+#include "database/lei_ato.hpp"
 #include "generator/monthly_run.hpp"
 #include "validation/checks_ppa.hpp"
 
@@ -32,7 +32,7 @@ std::string monthAndYearOf(MonthlyRun& run, const std::string& column) {
 // The court's code of a law known to the accounting product by its code and
 // table.
 std::string lawCode(MonthlyRun& run, const std::string& codlei, const std::string& table) {
-  return generator::LeiAto(run.CdsLeiAto(), generator::kLeiAtoIndex, {codlei, table, "N"});
+  return db::LeiAto(run.CdsLeiAto(), db::kLeiAtoIndex, {codlei, table, "N"});
 }
 
 // Inclusions (1) and exclusions (3) carry no law of their own.

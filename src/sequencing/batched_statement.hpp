@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/firebird.hpp"
+#include "database/firebird.hpp"
 
 namespace quirana::sequencing {
 

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/firebird.hpp"
+#include "database/firebird.hpp"
 
 namespace quirana::sequencing {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/config.hpp"
-#include "app/firebird.hpp"
-#include "app/user_interface.hpp"
+#include "config/config.hpp"
+#include "database/firebird.hpp"
+#include "common/user_interface.hpp"
 #include "common/date.hpp"
 
 namespace quirana::sequencing {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/firebird.hpp"
+#include "database/firebird.hpp"
 #include "common/text.hpp"
 
 namespace quirana::sequencing {

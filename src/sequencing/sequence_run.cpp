@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/error_translator.hpp"
+#include "database/error_translator.hpp"
 #include "common/text.hpp"
 #include "sequencing/batched_statement.hpp"
 #include "sequencing/kinds.hpp"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/data_module.hpp"
-#include "app/user_interface.hpp"
-#include "app/wait_indicator.hpp"
+#include "database/data_module.hpp"
+#include "common/user_interface.hpp"
+#include "common/wait_indicator.hpp"
 #include "sequencing/sequence_kinds.hpp"
 
 namespace quirana::sequencing {

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "app/dataset.hpp"
+#include "database/dataset.hpp"
 #include "validation/tmsg.hpp"
 
 namespace quirana::TMSG {

@@ -6,9 +6,9 @@
 
 #include <string_view>
 
-#include "app/dataset.hpp"
-#include "app/firebird.hpp"
-#include "app/wait_indicator.hpp"
+#include "database/dataset.hpp"
+#include "database/firebird.hpp"
+#include "common/wait_indicator.hpp"
 #include "validation/tmsg.hpp"
 
 namespace quirana::TMSG {

@@ -4,12 +4,12 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "app/config.hpp"
-#include "app/data_packet.hpp"
-#include "app/packet_dataset.hpp"
+#include "config/config.hpp"
+#include "common/data_packet.hpp"
+#include "database/packet_dataset.hpp"
 #include "common/helpers.hpp"
 #include "common/text.hpp"
-#include "generator/lei_ato.hpp"
+#include "database/lei_ato.hpp"
 
 namespace quirana::TMSG {
 namespace {
@@ -299,7 +299,7 @@ bool FonteReceita_MSG(db::Connection& db) {
 
 std::string ProgramacaoFinanceira_MSG271(const db::Dataset& CdsLeiAto) {
   std::string codigo =
-      generator::LeiAto(CdsLeiAto, {"ESCOPO_COD", "TB", "EXCLUIDO_SIMAM"}, {"55", "CAD_LEISDIVERSAS", "N"});
+      db::LeiAto(CdsLeiAto, {"ESCOPO_COD", "TB", "EXCLUIDO_SIMAM"}, {"55", "CAD_LEISDIVERSAS", "N"});
   if (codigo.empty())
     Log("ProgramacaoFinanceira", "ERRO 271: Não foi criado a lei diversa de Instrumento de Programação Financeira.",
         "MÓDULO PPA - CADASTRO DE LEIS DIVERSAS - CRIAR A LEI DIVERSA UTILIZANDO O ESCOPO = \"Instrumento de "

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/dataset.hpp"
-#include "app/firebird.hpp"
-#include "app/wait_indicator.hpp"
+#include "database/dataset.hpp"
+#include "database/firebird.hpp"
+#include "common/wait_indicator.hpp"
 #include "common/decimal.hpp"
 #include "validation/tmsg.hpp"
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "app/dataset.hpp"
-#include "app/firebird.hpp"
+#include "database/dataset.hpp"
+#include "database/firebird.hpp"
 #include "validation/tmsg.hpp"
 
 namespace quirana::TMSG {

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "app/data_packet.hpp"
+#include "common/data_packet.hpp"
 #include "common/text.hpp"
 
 namespace quirana {

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <tuple>
 
-#include "app/config.hpp"
+#include "config/config.hpp"
 #include "support/package_run.hpp"
 
 namespace quirana {

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <tuple>
 
-#include "app/config.hpp"
+#include "config/config.hpp"
 #include "support/package_run.hpp"
 #include "validation/checks_orcamento.hpp"
 

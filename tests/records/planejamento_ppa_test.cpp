@@ -7,9 +7,9 @@
 #include <sstream>
 #include <tuple>
 
-#include "app/config.hpp"
-#include "app/data_packet.hpp"
-#include "app/schema.hpp"
+#include "config/config.hpp"
+#include "common/data_packet.hpp"
+#include "database/schema.hpp"
 #include "support/package_run.hpp"
 #include "validation/checks_ppa.hpp"
 

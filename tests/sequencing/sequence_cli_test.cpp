@@ -4,9 +4,9 @@
 #include <array>
 #include <cstdio>
 
-#include "app/data_module.hpp"
+#include "database/data_module.hpp"
 #include "app/demo_installation.hpp"
-#include "app/schema.hpp"
+#include "database/schema.hpp"
 #include "sequencing/sequence_lock.hpp"
 #include "support/temp_folder.hpp"
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "app/data_module.hpp"
+#include "database/data_module.hpp"
 #include "app/demo_installation.hpp"
-#include "app/user_interface.hpp"
+#include "common/user_interface.hpp"
 #include "sequencing/sequence_register.hpp"
 #include "sequencing/sequence_run.hpp"
 #include "support/installation.hpp"

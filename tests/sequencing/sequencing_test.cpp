@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "app/user_interface.hpp"
+#include "common/user_interface.hpp"
 #include "sequencing/batched_statement.hpp"
 #include "sequencing/sequence_lock.hpp"
 #include "sequencing/sequence_register.hpp"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/data_module.hpp"
+#include "database/data_module.hpp"
 #include "app/demo_installation.hpp"
 #include "support/temp_folder.hpp"
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <thread>
 
-#include "app/ui/dialog_user_interface.hpp"
+#include "common/ui/dialog_user_interface.hpp"
 
 using namespace quirana;
 

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "generator/ui/gera_arquivos.hpp"
+#include "records/writers.hpp"
 #include "support/installation.hpp"
 
 using namespace quirana;
@@ -48,7 +49,7 @@ void shot(QWidget* w, const QString& name) {
 }
 
 std::unique_ptr<TFrmGeraArquivos> openWindow(TDM& dm) {
-  auto w = std::make_unique<TFrmGeraArquivos>(dm);
+  auto w = std::make_unique<TFrmGeraArquivos>(dm, records::writerTable());
   QSignalSpy ready(w.get(), &TFrmGeraArquivos::ready);
   w->resize(1100, 700);
   w->show();

@@ -5,8 +5,8 @@
 
 #include <thread>
 
-#include "app/ui/backdrop.hpp"
-#include "app/ui/wait_window.hpp"
+#include "common/ui/backdrop.hpp"
+#include "common/ui/wait_window.hpp"
 
 using namespace quirana;
 

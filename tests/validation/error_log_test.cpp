@@ -7,7 +7,7 @@
 #include <iterator>
 #include <sys/resource.h>
 
-#include "app/data_packet.hpp"
+#include "common/data_packet.hpp"
 #include "common/text.hpp"
 #include "validation/modules.hpp"
 #include "validation/tmsg.hpp"

@@ -6,8 +6,8 @@
 
 #include <optional>
 
-#include "app/data_module.hpp"
-#include "app/termination.hpp"
+#include "database/data_module.hpp"
+#include "common/termination.hpp"
 #include "app/ui/main_window.hpp"
 
 int main(int argc, char* argv[]) {

@@ -18,6 +18,7 @@
 #include "app/start_checks.hpp"
 #include "common/helpers.hpp"
 #include "generator/ui/gera_arquivos.hpp"
+#include "records/writers.hpp"
 #include "sequencing/ui/sequence_windows.hpp"
 #include "validation/modules.hpp"
 #include "validation/ui/log_report.hpp"
@@ -566,7 +567,7 @@ void TFrmPrincipalRORUV::setCommandBarEnabled(bool enabled) {
 
 void TFrmPrincipalRORUV::openGeraArquivos() {
   if (!dm_) return;
-  auto* window = new TFrmGeraArquivos(*dm_);
+  auto* window = new TFrmGeraArquivos(*dm_, records::writerTable());
   connect(window, &TFrmGeraArquivos::runningChanged, this, [this](bool running) {
     setCommandBarEnabled(!running);
     if (!running && closeAfterRun_) QTimer::singleShot(0, this, &QWidget::close);

@@ -11,9 +11,9 @@
 
 #include <map>
 
-#include "app/data_module.hpp"
-#include "app/ui/dialog_user_interface.hpp"
-#include "app/ui/wait_window.hpp"
+#include "database/data_module.hpp"
+#include "common/ui/dialog_user_interface.hpp"
+#include "common/ui/wait_window.hpp"
 #include "validation/error_log.hpp"
 
 namespace quirana {

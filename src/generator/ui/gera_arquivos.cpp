@@ -21,7 +21,6 @@
 #include "generator/catalog.hpp"
 #include "generator/entities.hpp"
 #include "generator/ui/state_pictures.hpp"
-#include "records/writers.hpp"
 
 namespace quirana {
 
@@ -60,8 +59,8 @@ void QueuedRunObserver::fileClosed(const generator::FileRow& row) {
 
 void QueuedRunObserver::sqlMemo(const std::string& text) { emit sqlAdded(fromStd(text)); }
 
-TFrmGeraArquivos::TFrmGeraArquivos(TDM& dm, QWidget* parent)
-    : QWidget(parent), dm_(dm), ui_(this), observer_(this) {
+TFrmGeraArquivos::TFrmGeraArquivos(TDM& dm, const generator::WriterTable& writers, QWidget* parent)
+    : QWidget(parent), dm_(dm), writers_(writers), ui_(this), observer_(this) {
   setObjectName(QStringLiteral("FrmGeraArquivos"));
   setWindowTitle(QStringLiteral("Gerador Mensal"));
 
@@ -395,7 +394,7 @@ void TFrmGeraArquivos::startRun() {
   if (!CkPastaAutomatica->isChecked()) request.pasta = EdPasta->text().trimmed().toStdString();
 
   clearedForRun_ = false;
-  run_ = std::make_unique<generator::MonthlyRun>(dm_, ui_, observer_, records::writerTable());
+  run_ = std::make_unique<generator::MonthlyRun>(dm_, ui_, observer_, writers_);
   thread_ = QThread::create([run = run_.get(), request] { run->execute(request); });
   thread_->setObjectName(QStringLiteral("GeradorMensal"));
   connect(thread_, &QThread::finished, this, &TFrmGeraArquivos::runFinished);

@@ -15,8 +15,8 @@
 
 #include <memory>
 
-#include "app/data_module.hpp"
-#include "app/ui/dialog_user_interface.hpp"
+#include "database/data_module.hpp"
+#include "common/ui/dialog_user_interface.hpp"
 #include "generator/monthly_run.hpp"
 #include "generator/run_observer.hpp"
 #include "generator/selection.hpp"
@@ -50,7 +50,9 @@ class QueuedRunObserver : public QObject, public generator::RunObserver {
 class TFrmGeraArquivos : public QWidget {
   Q_OBJECT
  public:
-  explicit TFrmGeraArquivos(TDM& dm, QWidget* parent = nullptr);
+  // The writers come from whoever opens the window: the generator knows only
+  // their table, not the modules that fill it.
+  TFrmGeraArquivos(TDM& dm, const generator::WriterTable& writers, QWidget* parent = nullptr);
   ~TFrmGeraArquivos() override;
 
   bool running() const { return thread_ != nullptr; }
@@ -108,6 +110,7 @@ class TFrmGeraArquivos : public QWidget {
   void closeRow(const QString& ARQ, int picture, qulonglong lines, const QString& date, const QString& size);
 
   TDM& dm_;
+  const generator::WriterTable& writers_;
   DialogUserInterface ui_;
   QueuedRunObserver observer_;
   generator::Selection selection_;

@@ -16,9 +16,9 @@
 #include <memory>
 #include <optional>
 
-#include "app/data_module.hpp"
-#include "app/ui/dialog_user_interface.hpp"
-#include "app/ui/wait_window.hpp"
+#include "database/data_module.hpp"
+#include "common/ui/dialog_user_interface.hpp"
+#include "common/ui/wait_window.hpp"
 #include "sequencing/sequence_lock.hpp"
 #include "sequencing/sequence_run.hpp"
 

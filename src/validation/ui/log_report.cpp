@@ -12,7 +12,7 @@
 
 #include <functional>
 
-#include "app/ui/dialog_user_interface.hpp"
+#include "common/ui/dialog_user_interface.hpp"
 
 namespace quirana {
 namespace {

@@ -1,0 +1,115 @@
+// Firebird sessions over the client library's own object interface. The
+// library is loaded by name at run time, as the configuration names it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "database/dataset.hpp"
+#include "database/value.hpp"
+
+namespace quirana::db {
+
+// A database error; what() is the database's own text (UTF-8).
+class Error : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The client library could not be loaded.
+class LibraryError : public Error {
+ public:
+  using Error::Error;
+};
+
+using Params = std::vector<Value>;
+
+struct ConnectionSettings {
+  std::string library;   // file name of the client library, as configured
+  std::string database;  // path, or host:path for a server
+  std::string user;
+  std::string password;  // never logged or shown
+  std::string role;
+};
+
+class Client;
+class Transaction;
+
+// Handed to a streaming reader for each fetched row.
+class RowView {
+ public:
+  size_t size() const { return values_.size(); }
+  const Value& operator[](size_t i) const { return values_[i]; }
+  const std::vector<std::string>& columns() const { return *columns_; }
+
+ private:
+  friend class Statement;
+  const std::vector<std::string>* columns_ = nullptr;
+  std::vector<Value> values_;
+};
+
+// Dialect 3, WIN1252, read committed (record version), wait on conflicts.
+// Statements run outside an explicit transaction commit on their own.
+class Connection {
+ public:
+  static Connection open(const ConnectionSettings& settings);
+  static Connection create(const ConnectionSettings& settings);
+
+  Connection(Connection&&) noexcept;
+  Connection& operator=(Connection&&) noexcept;
+  ~Connection();
+
+  Dataset query(std::string_view sql, const Params& params = {});
+  void forEach(std::string_view sql, const Params& params, const std::function<void(const RowView&)>& row);
+  // Runs a statement; answers the number of rows it changed.
+  int64_t execute(std::string_view sql, const Params& params = {});
+  // First column of the first row, or null.
+  Value scalar(std::string_view sql, const Params& params = {});
+  // Runs a script of statements ended by ";" (SET TERM honoured, comments
+  // skipped), each committed on its own.
+  void executeScript(std::string_view script);
+
+  // An explicit transaction on this connection; rolled back unless committed.
+  Transaction startTransaction();
+
+  // On-disk structure version, "major.minor".
+  std::string odsVersion();
+  const std::string& database() const;
+  void dropDatabase();
+
+ private:
+  struct Impl;
+  explicit Connection(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+  friend class Transaction;
+};
+
+class Transaction {
+ public:
+  Transaction(Transaction&&) noexcept;
+  Transaction& operator=(Transaction&&) noexcept;
+  ~Transaction();
+
+  Dataset query(std::string_view sql, const Params& params = {});
+  int64_t execute(std::string_view sql, const Params& params = {});
+  Value scalar(std::string_view sql, const Params& params = {});
+  void commit();
+  void rollback();
+  bool active() const;
+
+ private:
+  struct Impl;
+  explicit Transaction(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+  friend class Connection;
+};
+
+// Statements of a script ended by ";" (SET TERM honoured, comments dropped).
+std::vector<std::string> splitScript(std::string_view script);
+
+}  // namespace quirana::db

@@ -1,0 +1,33 @@
+// The database scripts compiled into the program: the accounting database as
+// this system sees it, the system's own tables, the court chart database and
+// the demo data.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "database/firebird.hpp"
+
+namespace quirana {
+
+// Relative file name under schema/ -> content.
+const std::map<std::string, std::string>& schemaFiles();
+// One script by name; throws when the program holds no such script.
+const std::string& schemaFile(const std::string& name);
+
+// Scripts that build a fresh accounting database, in order.
+const std::vector<std::string>& accountingScripts();
+inline const char* const kChartScript = "tce_pcasp.sql";
+inline const char* const kPreparationScript = "quirana.sql";
+
+// Creates a database and runs the scripts in order, then grants every right
+// on it to PUBLIC so that another configured user can work in it.
+db::Connection createDatabase(const db::ConnectionSettings& settings, const std::vector<std::string>& scripts);
+void grantToPublic(db::Connection& connection);
+
+// Creates what an installation lacks of the system's own tables and columns,
+// and changes nothing else. Answers what was created ("TABELA", "TABELA.COLUNA").
+std::vector<std::string> prepareInstallation(db::Connection& connection);
+
+}  // namespace quirana
