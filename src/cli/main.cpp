@@ -10,6 +10,7 @@
 #include "database/data_module.hpp"
 #include "app/demo_installation.hpp"
 #include "common/termination.hpp"
+#include "cli/package_check_command.hpp"
 #include "cli/package_command.hpp"
 #include "cli/sequence_commands.hpp"
 #include "cli/terminal_interface.hpp"
@@ -125,6 +126,18 @@ int main(int argc, char** argv) {
   keyCmd->add_flag("--hash-mestre", masterHash, "valor da configuração para um código mestre lido da entrada")
       ->excludes(challengeOpt);
 
+  std::string packageFolder;
+  bool json = false;
+  auto* checkCmd =
+      app.add_subcommand("validar", "confere os arquivos .txt de um pacote com os leiautes do TCE-PR (0: sem problemas, "
+                                    "1: com problemas, 2: erro)");
+  checkCmd->add_option("pasta", packageFolder, "pasta do pacote")->required();
+  checkCmd->add_flag("--json", json, "resultado em JSON");
+
+  std::string layoutName;
+  auto* layoutCmd = app.add_subcommand("layout", "mostra o leiaute de um arquivo do pacote (campo, tipo, largura)");
+  layoutCmd->add_option("arquivo", layoutName, "nome do arquivo, por exemplo LeiAto")->required();
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -139,6 +152,8 @@ int main(int argc, char** argv) {
     if (*pathCmd) return caminho(code, ini);
     if (*sequenceCmd) return cli::updateSequences(sequences);
     if (*lockCmd) return cli::sequenceLock(lock);
+    if (*checkCmd) return cli::checkPackageFolder(packageFolder, json);
+    if (*layoutCmd) return cli::showLayout(layoutName);
     if (*keyCmd) return cli::releaseKeyTool(challenge, keyDate, masterHash);
     if (*packageCmd) {
       package.mes = month.find_first_not_of("0123456789") == std::string::npos && !month.empty() && month.size() <= 2

@@ -224,31 +224,27 @@ void MonthlyRun::eachRow(db::Dataset& rows, const std::function<void(db::Dataset
   if (current_) observer_.fileProgress(current_->total, current_->total);
 }
 
-std::string MonthlyRun::format(const Field& f) {
+std::string MonthlyRun::format(const LayoutField& f, const std::string& value) {
   try {
-    return f.kind.empty() ? f.value : Ret(f.kind, f.value, f.width);
+    return f.kind.empty() ? value : Ret(f.kind, value, f.width);
   } catch (const ConversionError& e) {
     throw std::runtime_error(fmt::format("Arquivo {}, registro {}: {}", current_->row.ARQ, state_.SEQ, e.what()));
   }
 }
 
-void MonthlyRun::line(const std::vector<Field>& fields) {
+void MonthlyRun::line(const RecordLayout& layout, const std::vector<FieldValue>& values) {
+  if (values.size() != layout.fields.size() || layout.file + ".txt" != current_->row.ARQ)
+    throw std::logic_error(fmt::format("Erro interno: o arquivo {} escreveu {} valores pelo leiaute de {}.txt, de {} campos",
+                                       current_->row.ARQ, values.size(), layout.file, layout.fields.size()));
   std::vector<std::string> formatted;
-  formatted.reserve(fields.size());
-  for (const Field& f : fields) formatted.push_back(format(f));
-  current_->file.writeLine(formatted);
+  formatted.reserve(values.size());
+  for (size_t i = 0; i < values.size(); ++i)
+    formatted.push_back(values[i] ? format(layout.fields[i], *values[i]) : std::string());
+  if (layout.end == LineEnd::SeparatorCrLf)
+    current_->file.writeLine(formatted);
+  else
+    current_->file.writeRaw(recordLine(formatted, layout.end));
 }
-
-std::string MonthlyRun::fields(const std::vector<Field>& fields, std::string_view after) {
-  std::string text;
-  for (const Field& f : fields) {
-    text += format(f);
-    text += after;
-  }
-  return text;
-}
-
-void MonthlyRun::writeRaw(std::string_view text) { current_->file.writeRaw(text); }
 
 void MonthlyRun::setRecords(bool records) {
   if (current_) current_->records = records;

@@ -15,20 +15,17 @@
 #include "database/data_module.hpp"
 #include "common/user_interface.hpp"
 #include "common/record_file.hpp"
+#include "common/record_layout.hpp"
 #include "generator/run_observer.hpp"
 #include "generator/run_state.hpp"
 #include "validation/error_log.hpp"
 
 namespace quirana::generator {
 
-// One field of a record line: the value, the formatter kind and the width.
-// An empty kind writes the value as it is.
-struct Field {
-  std::string value;
-  std::string kind;
-  int width = 0;
-};
-inline Field raw(std::string value) { return {std::move(value), "", 0}; }
+// The value of one field of a record line, formatted by the field's kind
+// and width; `emptyField` leaves the field empty whatever its kind.
+using FieldValue = std::optional<std::string>;
+inline const FieldValue emptyField;
 
 class MonthlyRun;
 using Writer = void (*)(MonthlyRun&);
@@ -94,15 +91,11 @@ class MonthlyRun {
   // The same walk over rows that do not come from the file's query (lines
   // taken from a data file); the records flag stays the query's.
   void eachRow(db::Dataset& rows, const std::function<void(db::Dataset&)>& body);
-  // One record line of formatted fields. A value its kind cannot read ends
-  // the run with a message that names the file and the record.
-  void line(const std::vector<Field>& fields);
-  // The fields formatted as a record line formats them, each followed by
-  // `after`: for the few layouts whose lines are written in pieces or end
-  // otherwise, with writeRaw.
-  std::string fields(const std::vector<Field>& fields, std::string_view after = "|");
-  // Text written as it is, for lines that end otherwise.
-  void writeRaw(std::string_view text);
+  // One record line: a value per field of the layout, in its order. A value
+  // its kind cannot read ends the run with a message that names the file
+  // and the record; a count of values other than the layout's, or the
+  // layout of another file, is a fault of the writer.
+  void line(const RecordLayout& layout, const std::vector<FieldValue>& values);
   // The records flag of a file whose lines do not come from one query: rows
   // of a data file, or several queries whose rows the writer filters.
   void setRecords(bool records);
@@ -126,7 +119,7 @@ class MonthlyRun {
   void runWriter(Writer writer);
   void Fechar_Arquivo(bool errors, bool records);
   void abandonCurrentFile();
-  std::string format(const Field& field);
+  std::string format(const LayoutField& field, const std::string& value);
 
   TDM& dm_;
   UserInterface& ui_;

@@ -8,21 +8,22 @@
 #include "common/text.hpp"
 #include "database/lei_ato.hpp"
 #include "generator/monthly_run.hpp"
+#include "records/writers.hpp"
 #include "validation/checks_cadastros.hpp"
 
 namespace quirana::records {
 namespace {
 
-using generator::Field;
+using generator::emptyField;
+using generator::FieldValue;
 using generator::MonthlyRun;
-using generator::raw;
 
 // The court registers the accountant once per module, 1 to 11.
 constexpr int kCourtModules = 11;
 
 // An act code found by the look-up; a code that was not found is written
 // as an empty field, never as another act's code or as zeros.
-Field actCode(const std::string& code, int width) { return code.empty() ? raw("") : Field{code, "N", width}; }
+FieldValue actCode(const std::string& code) { return code.empty() ? emptyField : FieldValue(code); }
 
 std::string authoriserAct(MonthlyRun& run, const db::Dataset& q) {
   return db::LeiAto(run.CdsLeiAto(), db::kLeiAtoIndex, {q.str("PORT"), "TABAUTORIZADOR", "N"});
@@ -31,6 +32,15 @@ std::string authoriserAct(MonthlyRun& run, const db::Dataset& q) {
 // The entity number in two digits and the last two digits of the year.
 constexpr const char* kRegistrationCode =
     "RIGHT('00'||A.EMPRESA,2) || SUBSTRING((SELECT MEXER FROM CADCLI) FROM 3 FOR 2)";
+
+const RecordLayout kPessoaAM{"PessoaAM",
+                             {{"TIPODOC", "N", 2},
+                              {"DOC", "S", 15},
+                              {"NOME", "S", 100},
+                              {"ENDERECO", "S", 250},
+                              {"CEP", "N", 8},
+                              {"IBGE", "N", 5},
+                              {"UF", "S", 2}}};
 
 void PessoaAM(MonthlyRun& run) {
   if (!run.Cria_Arquivo("PessoaAM")) return;
@@ -41,15 +51,23 @@ void PessoaAM(MonthlyRun& run) {
       "FROM PR_PESSOAAM A WHERE A.TIPODOC IN (2,3)");
   run.eachRow([&](db::Dataset& q) {
     run.check(TMSG::PessoaAM_MSG(q));
-    run.line({{q.str("TIPODOC"), "N", 2},
-              {q.str("DOC"), "S", 15},
-              {q.str("NOME"), "S", 100},
-              {q.str("ENDERECO"), "S", 250},
-              {std::string(leftChars(trimBlanks(q.str("CEP")), 8)), "N", 8},
-              {midChars(q.str("IBGE"), 3, 5), "N", 5},
-              {q.str("UF"), "S", 2}});
+    run.line(kPessoaAM, {q.str("TIPODOC"), q.str("DOC"), q.str("NOME"), q.str("ENDERECO"),
+                         std::string(leftChars(trimBlanks(q.str("CEP")), 8)), midChars(q.str("IBGE"), 3, 5),
+                         q.str("UF")});
   });
 }
+
+const RecordLayout kLeiAto{"LeiAto",
+                           {{"IDPESSOA", "S", 7},
+                            {"COD", "S", 7},
+                            {"IDPESSOA_EXECUTORA", "S", 7},
+                            {"TIPO", "S", 3},
+                            {"ESCOPO", "S", 4},
+                            {"LEI", "S", 7},
+                            {"ANO_LEI", "N", 4},
+                            {"DTLEI", "DTRACO", 10},
+                            {"LEI", "S", 7},
+                            {"ANO_APLIC", "N", 4}}};
 
 void LeiAto(MonthlyRun& run) {
   if (!run.Cria_Arquivo("LeiAto")) return;
@@ -67,16 +85,9 @@ void LeiAto(MonthlyRun& run) {
     // These types carry the act's number alone, in its own field.
     const bool numberOnly = TIPO == 304 || (TIPO >= 104 && TIPO <= 109);
     const std::string LEI = q.str("LEI");
-    run.line({{run.state().IDPESSOA, "S", 7},
-              {q.str("COD"), "S", 7},
-              {run.state().IDPESSOA_EXECUTORA, "S", 7},
-              {q.str("TIPO"), "S", 3},
-              {q.str("ESCOPO"), "S", 4},
-              numberOnly ? raw("") : Field{LEI, "S", 7},
-              numberOnly ? raw("") : Field{q.str("ANO_LEI"), "N", 4},
-              numberOnly ? raw("") : Field{q.str("DTLEI"), "DTRACO", 10},
-              numberOnly ? Field{LEI, "S", 7} : raw(""),
-              {q.str("ANO_APLIC"), "N", 4}});
+    run.line(kLeiAto, {run.state().IDPESSOA, q.str("COD"), run.state().IDPESSOA_EXECUTORA, q.str("TIPO"),
+                       q.str("ESCOPO"), numberOnly ? emptyField : LEI, numberOnly ? emptyField : q.str("ANO_LEI"),
+                       numberOnly ? emptyField : q.str("DTLEI"), numberOnly ? LEI : emptyField, q.str("ANO_APLIC")});
     run.markSent("UPDATE PR_LEIATO Z SET Z.ENVIADO_TCE = 'S' WHERE Z.CODIGO = ?", {q.field("COD")});
   });
 }
@@ -85,6 +96,9 @@ void InexistenciaDocumentoPessoa(MonthlyRun& run) {
   if (!run.Cria_Arquivo("InexistenciaDocumentoPessoa")) return;
 }
 
+const RecordLayout kDocumentoPessoaAM{
+    "DocumentoPessoaAM", {{"TIPODOC", "S", 2}, {"CPF", "S", 15}, {"TIPOOUTRO", "S", 2}, {"DOC", "S", 15}}};
+
 void DocumentoPessoaAM(MonthlyRun& run) {
   if (!run.Cria_Arquivo("DocumentoPessoaAM")) return;
   run.query(
@@ -92,13 +106,22 @@ void DocumentoPessoaAM(MonthlyRun& run) {
       "5 AS TIPOOUTRO, REPLACE(REPLACE(REPLACE(A.CREA,'.',''),'-',''),'/','') AS DOC "
       "FROM cadfiscal A");
   run.eachRow([&](db::Dataset& q) {
-    run.line({{q.str("TIPODOC"), "S", 2}, {q.str("CPF"), "S", 15}, {q.str("TIPOOUTRO"), "S", 2}, {q.str("DOC"), "S", 15}});
+    run.line(kDocumentoPessoaAM, {q.str("TIPODOC"), q.str("CPF"), q.str("TIPOOUTRO"), q.str("DOC")});
   });
 }
 
 void PublicacaoOrgaoOficial(MonthlyRun& run) {
   if (!run.Cria_Arquivo("PublicacaoOrgaoOficial")) return;
 }
+
+const RecordLayout kCadastroSecretario{"CadastroSecretario",
+                                       {{"IDPESSOA", "S", 7},
+                                        {"SEQ", "N", 7},
+                                        {"ORGAO", "N", 2},
+                                        {"Mexer"},
+                                        {"CPF", "S", 15},
+                                        {"DTINI", "DTRACO", 10},
+                                        {"código do ato", "N", 7}}};
 
 void CadastroSecretario(MonthlyRun& run) {
   if (!run.Cria_Arquivo("CadastroSecretario")) return;
@@ -110,15 +133,17 @@ void CadastroSecretario(MonthlyRun& run) {
       " AND EXTRACT(YEAR FROM A.DTINI) = " + s.Mexer + ")");
   run.eachRow([&](db::Dataset& q) {
     run.check(TMSG::CadastroSecretario_MSG(q));
-    run.line({{s.IDPESSOA, "S", 7},
-              {q.str("SEQ"), "N", 7},
-              {q.str("ORGAO"), "N", 2},
-              raw(s.Mexer),
-              {q.str("CPF"), "S", 15},
-              {q.str("DTINI"), "DTRACO", 10},
-              actCode(authoriserAct(run, q), 7)});
+    run.line(kCadastroSecretario, {s.IDPESSOA, q.str("SEQ"), q.str("ORGAO"), s.Mexer, q.str("CPF"), q.str("DTINI"),
+                                   actCode(authoriserAct(run, q))});
   });
 }
+
+const RecordLayout kBaixaSecretario{"BaixaSecretario",
+                                    {{"IDPESSOA", "S", 7},
+                                     {"SEQ", "N", 7},
+                                     {"DTFIM", "DTRACO", 10},
+                                     {"código do ato", "N", 7},
+                                     {"MOTIVO", "S", 250}}};
 
 void BaixaSecretario(MonthlyRun& run) {
   if (!run.Cria_Arquivo("BaixaSecretario")) return;
@@ -131,13 +156,25 @@ void BaixaSecretario(MonthlyRun& run) {
       "WHERE EXTRACT(MONTH FROM A.DTFIM) = " + s.Mes + "AND EXTRACT(YEAR FROM A.DTFIM) = " + s.Mexer);
   run.eachRow([&](db::Dataset& q) {
     run.check(TMSG::CadastroSecretario_MSG(q));
-    run.line({{s.IDPESSOA, "S", 7},
-              {q.str("SEQ"), "N", 7},
-              {q.str("DTFIM"), "DTRACO", 10},
-              actCode(authoriserAct(run, q), 7),
-              {q.str("MOTIVO"), "S", 250}});
+    run.line(kBaixaSecretario,
+             {s.IDPESSOA, q.str("SEQ"), q.str("DTFIM"), actCode(authoriserAct(run, q)), q.str("MOTIVO")});
   });
 }
+
+const RecordLayout kOrgaoOficial{"OrgaoOficial",
+                                 {{"IDPESSOA", "S", 7},
+                                  {"CODIGO", "N", 7},
+                                  {"TIPODOC", "S", 2},
+                                  {"DOC", "S", 15},
+                                  {"DTINI", "DTRACO", 10},
+                                  {"TEMLICIT", "S", 1},
+                                  {"IDPESSOA_LIC", "S", 7},
+                                  {"NUMPRO", "S", 9},
+                                  {"ANO_LIC", "S", 4},
+                                  {"MODALI", "S", 2},
+                                  {"TIPOORGAO", "S", 2},
+                                  {"CODLEI", "S", 7},
+                                  {"OBS", "S", 250}}};
 
 void OrgaoOficial(MonthlyRun& run) {
   if (!run.Cria_Arquivo("OrgaoOficial")) return;
@@ -160,19 +197,9 @@ void OrgaoOficial(MonthlyRun& run) {
       "LEFT JOIN TABEMPRESA D ON D.empresa = B.empresa "
       "WHERE A.dtbaixa IS NULL  AND A.IDPESSOA = " + s.IDPESSOA);
   run.eachRow([&](db::Dataset& q) {
-    run.line({{s.IDPESSOA, "S", 7},
-              {q.str("CODIGO"), "N", 7},
-              {q.str("TIPODOC"), "S", 2},
-              {q.str("DOC"), "S", 15},
-              {q.str("DTINI"), "DTRACO", 10},
-              {q.str("TEMLICIT"), "S", 1},
-              {q.str("IDPESSOA_LIC"), "S", 7},
-              {q.str("NUMPRO"), "S", 9},
-              {q.str("ANO_LIC"), "S", 4},
-              {q.str("MODALI"), "S", 2},
-              {q.str("TIPOORGAO"), "S", 2},
-              {q.str("CODLEI"), "S", 7},
-              {q.str("OBS"), "S", 250}});
+    run.line(kOrgaoOficial, {s.IDPESSOA, q.str("CODIGO"), q.str("TIPODOC"), q.str("DOC"), q.str("DTINI"),
+                             q.str("TEMLICIT"), q.str("IDPESSOA_LIC"), q.str("NUMPRO"), q.str("ANO_LIC"),
+                             q.str("MODALI"), q.str("TIPOORGAO"), q.str("CODLEI"), q.str("OBS")});
   });
 }
 
@@ -184,6 +211,15 @@ void InexistenciaOrgaoOficial(MonthlyRun& run) {
   if (!run.Cria_Arquivo("InexistenciaOrgaoOficial")) return;
 }
 
+const RecordLayout kResponsavelModulo{"ResponsavelModulo",
+                                      {{"IDPESSOA", "S", 7},
+                                       {"código do cadastro", "S", 7},
+                                       {"TIPODOC", "S", 2},
+                                       {"CPF", "S", 15},
+                                       {"número do módulo", "S", 2},
+                                       {"DTINI"},
+                                       {"TIPOPESSOA"}}};
+
 void ResponsavelModulo(MonthlyRun& run) {
   if (!run.Cria_Arquivo("ResponsavelModulo")) return;
   const auto& s = run.state();
@@ -194,15 +230,15 @@ void ResponsavelModulo(MonthlyRun& run) {
   run.eachRow([&](db::Dataset& q) {
     run.check(TMSG::ResponsavelModulo_MSG(q));
     for (int modulo = 1; modulo <= kCourtModules; ++modulo)
-      run.line({{s.IDPESSOA, "S", 7},
-                {q.str("CODIGO") + fmt::format("{:02}", modulo), "S", 7},
-                {q.str("TIPODOC"), "S", 2},
-                {q.str("CPF"), "S", 15},
-                {std::to_string(modulo), "S", 2},
-                raw(q.str("DTINI") + "-01-01"),
-                raw(q.str("TIPOPESSOA"))});
+      run.line(kResponsavelModulo, {s.IDPESSOA, q.str("CODIGO") + fmt::format("{:02}", modulo), q.str("TIPODOC"),
+                                    q.str("CPF"), std::to_string(modulo), q.str("DTINI") + "-01-01",
+                                    q.str("TIPOPESSOA")});
   });
 }
+
+const RecordLayout kBaixaResponsavelModulo{
+    "BaixaResponsavelModulo",
+    {{"IDPESSOA", "S", 7}, {"código do cadastro", "S", 7}, {"DTFIM"}, {"motivo", "S", 250}}};
 
 void BaixaResponsavelModulo(MonthlyRun& run) {
   if (!run.Cria_Arquivo("BaixaResponsavelModulo")) return;
@@ -213,28 +249,26 @@ void BaixaResponsavelModulo(MonthlyRun& run) {
             " AND A.Fimmandato_cont = '" + s.Mexer + "' ");
   run.eachRow([&](db::Dataset& q) {
     for (int modulo = 1; modulo <= kCourtModules; ++modulo)
-      run.line({{s.IDPESSOA, "S", 7},
-                {q.str("CODIGO") + fmt::format("{:02}", modulo), "S", 7},
-                raw(q.str("DTFIM") + "-12-31"),
-                {"FIM DO MANDATO", "S", 250}});
+      run.line(kBaixaResponsavelModulo,
+               {s.IDPESSOA, q.str("CODIGO") + fmt::format("{:02}", modulo), q.str("DTFIM") + "-12-31", "FIM DO MANDATO"});
   });
 }
 
 }  // namespace
 
-void registerCadastros(generator::WriterTable& t) {
-  t.insert({{"PessoaAM", &PessoaAM},
-            {"LeiAto", &LeiAto},
-            {"InexistenciaDocumentoPessoa", &InexistenciaDocumentoPessoa},
-            {"DocumentoPessoaAM", &DocumentoPessoaAM},
-            {"PublicacaoOrgaoOficial", &PublicacaoOrgaoOficial},
-            {"CadastroSecretario", &CadastroSecretario},
-            {"BaixaSecretario", &BaixaSecretario},
-            {"OrgaoOficial", &OrgaoOficial},
-            {"BaixaOrgaoOficial", &BaixaOrgaoOficial},
-            {"InexistenciaOrgaoOficial", &InexistenciaOrgaoOficial},
-            {"ResponsavelModulo", &ResponsavelModulo},
-            {"BaixaResponsavelModulo", &BaixaResponsavelModulo}});
+void registerCadastros(Registry& r) {
+  r.add(kPessoaAM, &PessoaAM);
+  r.add(kLeiAto, &LeiAto);
+  r.add("InexistenciaDocumentoPessoa", &InexistenciaDocumentoPessoa);
+  r.add(kDocumentoPessoaAM, &DocumentoPessoaAM);
+  r.add("PublicacaoOrgaoOficial", &PublicacaoOrgaoOficial);
+  r.add(kCadastroSecretario, &CadastroSecretario);
+  r.add(kBaixaSecretario, &BaixaSecretario);
+  r.add(kOrgaoOficial, &OrgaoOficial);
+  r.add("BaixaOrgaoOficial", &BaixaOrgaoOficial);
+  r.add("InexistenciaOrgaoOficial", &InexistenciaOrgaoOficial);
+  r.add(kResponsavelModulo, &ResponsavelModulo);
+  r.add(kBaixaResponsavelModulo, &BaixaResponsavelModulo);
 }
 
 }  // namespace quirana::records

@@ -10,14 +10,14 @@
 #include "common/text.hpp"
 #include "database/lei_ato.hpp"
 #include "generator/monthly_run.hpp"
+#include "records/writers.hpp"
 #include "validation/checks_creditos.hpp"
 
 namespace quirana::records {
 namespace {
 
-using generator::Field;
+using generator::FieldValue;
 using generator::MonthlyRun;
-using generator::raw;
 
 // Resource type, credit type and value of the alteration queries (B the
 // allocation change, C the allocation). `creditCondition` is how the
@@ -56,25 +56,28 @@ constexpr const char* kAppropriationGroup =
     "C.GRUPO, C.MODALIDADE, C.ELEMENTO, C.DESDOBRO";
 
 // Fields 1 to 8 of the appropriation lines: entity, expense category and year.
-std::vector<Field> appropriationHead(const generator::RunState& s, const db::Dataset& q) {
-  return {{s.IDPESSOA, "S", 7},        {q.str("CATEGORIA"), "N", 1},
-          {q.str("GRUPO"), "N", 1},    {q.str("MODALIDADE"), "N", 2},
-          {q.str("ELEMENTO"), "N", 2}, {q.str("DESDOBRO"), "N", 2},
-          {q.str("DETALHE"), "N", 2},  {s.Mexer, "N", 4}};
+const std::vector<LayoutField> kAppropriationHead = {
+    {"IDPESSOA", "S", 7}, {"CATEGORIA", "N", 1}, {"GRUPO", "N", 1},   {"MODALIDADE", "N", 2},
+    {"ELEMENTO", "N", 2}, {"DESDOBRO", "N", 2},  {"DETALHE", "N", 2}, {"Mexer", "N", 4}};
+
+std::vector<FieldValue> appropriationHead(const generator::RunState& s, const db::Dataset& q) {
+  return {s.IDPESSOA,         q.str("CATEGORIA"), q.str("GRUPO"),   q.str("MODALIDADE"),
+          q.str("ELEMENTO"), q.str("DESDOBRO"),  q.str("DETALHE"), s.Mexer};
 }
 
 // The allocation's organ, unit and functional classification, its source
 // and the amount.
-std::vector<Field> appropriationTail(const db::Dataset& q) {
-  return {{q.str("ORGAO"), "N", 2},     {q.str("UNIDADE"), "N", 3},  {q.str("FUNCAO"), "N", 2},
-          {q.str("SUBFUNCAO"), "N", 3}, {q.str("PROGRAMA"), "N", 4}, {q.str("PROJATIV"), "N", 4},
-          {q.str("FONTE"), "S", 5},     {q.str("DOTAC"), "V", 16}};
+const std::vector<LayoutField> kAppropriationTail = {
+    {"ORGAO", "N", 2},    {"UNIDADE", "N", 3},  {"FUNCAO", "N", 2}, {"SUBFUNCAO", "N", 3},
+    {"PROGRAMA", "N", 4}, {"PROJATIV", "N", 4}, {"FONTE", "S", 5},  {"DOTAC", "V", 16}};
+
+std::vector<FieldValue> appropriationTail(const db::Dataset& q) {
+  return {q.str("ORGAO"),    q.str("UNIDADE"),  q.str("FUNCAO"), q.str("SUBFUNCAO"),
+          q.str("PROGRAMA"), q.str("PROJATIV"), q.str("FONTE"),  q.str("DOTAC")};
 }
 
-std::vector<Field> operator+(std::vector<Field> a, const std::vector<Field>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
+const RecordLayout kPrevisaoInicialDespesa{"PrevisaoInicialDespesa",
+                                           joined({kAppropriationHead, {{"constante 1"}}, kAppropriationTail})};
 
 void PrevisaoInicialDespesa(MonthlyRun& run) {
   if (!run.Cria_Arquivo("PrevisaoInicialDespesa")) return;
@@ -86,9 +89,15 @@ void PrevisaoInicialDespesa(MonthlyRun& run) {
             appropriationCondition(s) + " GROUP BY " + kAppropriationGroup);
   run.eachRow([&](db::Dataset& q) {
     run.check(TMSG::PrevisaoInicialDespesa_MSG(q, s.TIPO_IDPESSOA));
-    run.line(appropriationHead(s, q) + std::vector<Field>{raw("1")} + appropriationTail(q));
+    run.line(kPrevisaoInicialDespesa, joined({appropriationHead(s, q), {"1"}, appropriationTail(q)}));
   });
 }
+
+const RecordLayout kAtualizacaoPrevisaoDespesa{
+    "AtualizacaoPrevisaoDespesa", joined({kAppropriationHead,
+                                          {{"constante 5"}, {"constante 1"}},
+                                          kAppropriationTail,
+                                          {{"MESLANC", "N", 2}, {"ANOLANC", "N", 4}}})};
 
 void AtualizacaoPrevisaoDespesa(MonthlyRun& run) {
   if (!run.Cria_Arquivo("AtualizacaoPrevisaoDespesa")) return;
@@ -102,8 +111,8 @@ void AtualizacaoPrevisaoDespesa(MonthlyRun& run) {
             " AND EXTRACT(YEAR FROM D.DTLAN) = " + s.Mexer + " GROUP BY " + kAppropriationGroup +
             ", EXTRACT(MONTH FROM D.DTLAN), EXTRACT(YEAR FROM D.DTLAN), C.CATEC");
   run.eachRow([&](db::Dataset& q) {
-    run.line(appropriationHead(s, q) + std::vector<Field>{raw("5"), raw("1")} + appropriationTail(q) +
-             std::vector<Field>{{q.str("MESLANC"), "N", 2}, {q.str("ANOLANC"), "N", 4}});
+    run.line(kAtualizacaoPrevisaoDespesa, joined({appropriationHead(s, q), {"5", "1"}, appropriationTail(q),
+                                                  {q.str("MESLANC"), q.str("ANOLANC")}}));
   });
 }
 
@@ -113,6 +122,33 @@ std::string limitRuleCode(std::string_view code) {
   const std::optional<long> value = parseInteger(code);
   return value ? fmt::format("{:04}", *value) : std::string(trimBlanks(code));
 }
+
+const RecordLayout kAlteracaoOrcamentaria{"AlteracaoOrcamentaria",
+  {
+    {"IDPESSOA", "S", 7},
+    {"código do decreto", "S", 7},
+    {"TIPOCREDITO", "S", 2},
+    {"TIPORECURSO", "S", 2},
+    {"TIPOALT", "S", 2},
+    {"ORGAO", "N", 2},
+    {"UNIDADE", "N", 3},
+    {"FUNCAO", "N", 2},
+    {"SUBFUNCAO", "N", 3},
+    {"PROGRAMA", "N", 4},
+    {"PROJATIV", "N", 4},
+    {"Mexer", "N", 4},
+    {"CATEGORIA", "N", 1},
+    {"GRUPO", "N", 1},
+    {"MODALIDADE", "N", 2},
+    {"ELEMENTO", "N", 2},
+    {"DESDOBRO", "N", 2},
+    {"DETALHE", "N", 2},
+    {"Mexer", "N", 4},
+    {"FONTE", "S", 5},
+    {"vazio"},
+    {"TipoOperacaoCreditoAdicional", "N", 2},
+    {"VALOR", "V", 16},
+    {"controle de limite"}}};
 
 void AlteracaoOrcamentaria(MonthlyRun& run) {
   if (!run.Cria_Arquivo("AlteracaoOrcamentaria")) return;
@@ -152,30 +188,7 @@ void AlteracaoOrcamentaria(MonthlyRun& run) {
         limitControl = limitRuleCode(rule);
       }
     }
-    run.line({{s.IDPESSOA, "S", 7},
-              {decreeAct(run, q), "S", 7},
-              {q.str("TIPOCREDITO"), "S", 2},
-              {q.str("TIPORECURSO"), "S", 2},
-              {q.str("TIPOALT"), "S", 2},
-              {q.str("ORGAO"), "N", 2},
-              {q.str("UNIDADE"), "N", 3},
-              {q.str("FUNCAO"), "N", 2},
-              {q.str("SUBFUNCAO"), "N", 3},
-              {q.str("PROGRAMA"), "N", 4},
-              {q.str("PROJATIV"), "N", 4},
-              {s.Mexer, "N", 4},
-              {q.str("CATEGORIA"), "N", 1},
-              {q.str("GRUPO"), "N", 1},
-              {q.str("MODALIDADE"), "N", 2},
-              {q.str("ELEMENTO"), "N", 2},
-              {q.str("DESDOBRO"), "N", 2},
-              {q.str("DETALHE"), "N", 2},
-              {s.Mexer, "N", 4},
-              {q.str("FONTE"), "S", 5},
-              raw(""),
-              {q.str("TipoOperacaoCreditoAdicional"), "N", 2},
-              {q.str("VALOR"), "V", 16},
-              raw(limitControl)});
+    run.line(kAlteracaoOrcamentaria, {s.IDPESSOA, decreeAct(run, q), q.str("TIPOCREDITO"), q.str("TIPORECURSO"), q.str("TIPOALT"), q.str("ORGAO"), q.str("UNIDADE"), q.str("FUNCAO"), q.str("SUBFUNCAO"), q.str("PROGRAMA"), q.str("PROJATIV"), s.Mexer, q.str("CATEGORIA"), q.str("GRUPO"), q.str("MODALIDADE"), q.str("ELEMENTO"), q.str("DESDOBRO"), q.str("DETALHE"), s.Mexer, q.str("FONTE"), "", q.str("TipoOperacaoCreditoAdicional"), q.str("VALOR"), limitControl});
   });
 }
 
@@ -187,6 +200,15 @@ std::string decreeSource(const generator::RunState& s) {
          s.IDPESSOA + "' AND EXTRACT(MONTH FROM D.DTLAN) = " + s.Mes + " AND EXTRACT(YEAR FROM D.DTLAN) = " + s.Mexer;
 }
 constexpr const char* kNonZero = " HAVING CAST(SUM(COALESCE(B.VALOR,0)) AS NUMERIC(18,2)) <> 0 ";
+
+const RecordLayout kAtoAlteracaoOrcamentaria{"AtoAlteracaoOrcamentaria",
+  {
+    {"IDPESSOA", "S", 7},
+    {"código do decreto", "S", 7},
+    {"TIPOCREDITO", "S", 2},
+    {"TIPORECURSO", "S", 2},
+    {"código da lei autorizadora", "S", 7},
+    {"VALOR", "V", 16}}};
 
 void AtoAlteracaoOrcamentaria(MonthlyRun& run) {
   if (!run.Cria_Arquivo("AtoAlteracaoOrcamentaria")) return;
@@ -205,14 +227,18 @@ void AtoAlteracaoOrcamentaria(MonthlyRun& run) {
                                 {q.str("LEI"), "CADDECRETO", "1", "21", "N"});
     const std::string decree = decreeAct(run, q);
     run.check(TMSG::AtoAlteracaoOrcamentaria_MSG(q));
-    run.line({{s.IDPESSOA, "S", 7},
-              {decree, "S", 7},
-              {q.str("TIPOCREDITO"), "S", 2},
-              {q.str("TIPORECURSO"), "S", 2},
-              {law, "S", 7},
-              {q.str("VALOR"), "V", 16}});
+    run.line(kAtoAlteracaoOrcamentaria, {s.IDPESSOA, decree, q.str("TIPOCREDITO"), q.str("TIPORECURSO"), law, q.str("VALOR")});
   });
 }
+
+const RecordLayout kLeiCreditoAdicional{"LeiCreditoAdicional",
+  {
+    {"IDPESSOA", "S", 7},
+    {"código da lei", "S", 7},
+    {"IDPESSOA_EXECUTORA", "S", 7},
+    {"TIPOCREDITO", "S", 2},
+    {"TIPORECURSO", "S", 2},
+    {"VALOR", "V", 16}}};
 
 void LeiCreditoAdicional(MonthlyRun& run) {
   if (!run.Cria_Arquivo("LeiCreditoAdicional")) return;
@@ -225,12 +251,7 @@ void LeiCreditoAdicional(MonthlyRun& run) {
     const std::string law = db::LeiAto(run.CdsLeiAto(), {"QORN_CODIGO", "TB", "EXCLUIDO_SIMAM", "TIPO_COD"},
                                               {q.str("DECRETO"), "CADDECRETO", "N", "1"});
     run.check(TMSG::LeiCreditoAdicional_MSG(q));
-    run.line({{s.IDPESSOA, "S", 7},
-              {law, "S", 7},
-              {s.IDPESSOA_EXECUTORA, "S", 7},
-              {q.str("TIPOCREDITO"), "S", 2},
-              {q.str("TIPORECURSO"), "S", 2},
-              {q.str("VALOR"), "V", 16}});
+    run.line(kLeiCreditoAdicional, {s.IDPESSOA, law, s.IDPESSOA_EXECUTORA, q.str("TIPOCREDITO"), q.str("TIPORECURSO"), q.str("VALOR")});
   });
 }
 
@@ -245,6 +266,18 @@ std::string creditRuleSource(const generator::RunState& s, const char* extraColu
 std::string scopeAct(MonthlyRun& run, const db::Dataset& q) {
   return db::LeiAto(run.CdsLeiAto(), {"ESCOPO", "EXCLUIDO_SIMAM"}, {q.str("TIPOLEI"), "N"});
 }
+
+const RecordLayout kAutorizacaoCreditoAdicional{"AutorizacaoCreditoAdicional",
+  {
+    {"IDPESSOA", "S", 7},
+    {"código da lei", "S", 7},
+    {"IDPESSOA", "S", 7},
+    {"TIPOCREDITO", "S", 2},
+    {"ARTIGO", "S", 20},
+    {"constante 9"},
+    {"constante 3"},
+    {"AUTPERC", "V", 16},
+    {"JUSTIFICATIVA"}}};
 
 void AutorizacaoCreditoAdicional(MonthlyRun& run) {
   if (!run.Cria_Arquivo("AutorizacaoCreditoAdicional")) return;
@@ -263,17 +296,20 @@ void AutorizacaoCreditoAdicional(MonthlyRun& run) {
     } else {
       law = scopeAct(run, q);
     }
-    run.line({{s.IDPESSOA, "S", 7},
-              {law, "S", 7},
-              {s.IDPESSOA, "S", 7},
-              {q.str("TIPOCREDITO"), "S", 2},
-              {q.str("ARTIGO"), "S", 20},
-              raw("9"),
-              raw("3"),
-              {q.str("AUTPERC"), "V", 16},
-              raw(q.str("JUSTIFICATIVA"))});
+    run.line(kAutorizacaoCreditoAdicional, {s.IDPESSOA, law, s.IDPESSOA, q.str("TIPOCREDITO"), q.str("ARTIGO"), "9", "3", q.str("AUTPERC"), q.str("JUSTIFICATIVA")});
   });
 }
+
+const RecordLayout kExclusaoCreditoAdicional{"ExclusaoCreditoAdicional",
+  {
+    {"IDPESSOA", "S", 7},
+    {"CODIGO", "N", 4},
+    {"código da lei", "S", 7},
+    {"IDPESSOA", "S", 7},
+    {"TIPOCREDITO", "S", 2},
+    {"ARTIGO", "S", 20},
+    {"TIPOEXCLU", "N", 2},
+    {"JUSTIFICATIVA", "S", 255}}};
 
 void ExclusaoCreditoAdicional(MonthlyRun& run) {
   if (!run.Cria_Arquivo("ExclusaoCreditoAdicional")) return;
@@ -281,18 +317,25 @@ void ExclusaoCreditoAdicional(MonthlyRun& run) {
   run.query(creditRuleSource(s, "A.CODIGO, A.TIPOEXCLU, "));
   run.eachRow([&](db::Dataset& q) {
     const std::string justificativa(trimBlanks(q.str("JUSTIFICATIVA")));
-    run.line({{s.IDPESSOA, "S", 7},
-              {q.str("CODIGO"), "N", 4},
-              {scopeAct(run, q), "S", 7},
-              {s.IDPESSOA, "S", 7},
-              {q.str("TIPOCREDITO"), "S", 2},
-              {q.str("ARTIGO"), "S", 20},
-              {q.str("TIPOEXCLU"), "N", 2},
-              {justificativa, "S", static_cast<int>(charLength(justificativa))}});
+    run.line(kExclusaoCreditoAdicional, {s.IDPESSOA, q.str("CODIGO"), scopeAct(run, q), s.IDPESSOA, q.str("TIPOCREDITO"), q.str("ARTIGO"), q.str("TIPOEXCLU"), justificativa});
   });
 }
 
 // ---- plan and budget correlations ----
+
+const RecordLayout kAcaoXAcao2012{"AcaoXAcao2012",
+  {
+    {"IDPESSOA", "S", 7},
+    {"CODACAO", "N", 4},
+    {"código da lei", "S", 7},
+    {"escopo da lei", "S", 10},
+    {"ANOINI", "N", 4},
+    {"versao2012_pr", "N", 2},
+    {"PROGRAMA", "N", 4},
+    {"acao2012_pr", "N", 4},
+    {"IDEXEC", "S", 7},
+    {"FUNCAO", "N", 2},
+    {"SUBFUNCAO", "N", 3}}};
 
 void AcaoXAcao2012(MonthlyRun& run) {
   if (!run.state().Abertura) return;
@@ -311,17 +354,7 @@ void AcaoXAcao2012(MonthlyRun& run) {
             s.Mes);
   run.eachRow([&](db::Dataset& q) {
     const std::vector<std::string> keys = {q.str("CODLEI"), q.str("TB"), "N"};
-    run.line({{s.IDPESSOA, "S", 7},
-              {q.str("CODACAO"), "N", 4},
-              {db::LeiAto(run.CdsLeiAto(), db::kLeiAtoIndex, keys), "S", 7},
-              {db::LeiAto(run.CdsLeiAto(), db::kLeiAtoIndex, keys, "ESCOPO_COD"), "S", 10},
-              {q.str("ANOINI"), "N", 4},
-              {q.str("VERSAO2012_PR"), "N", 2},
-              {q.str("PROGRAMA"), "N", 4},
-              {q.str("ACAO2012_PR"), "N", 4},
-              {q.str("IDEXEC"), "S", 7},
-              {q.str("FUNCAO"), "N", 2},
-              {q.str("SUBFUNCAO"), "N", 3}});
+    run.line(kAcaoXAcao2012, {s.IDPESSOA, q.str("CODACAO"), db::LeiAto(run.CdsLeiAto(), db::kLeiAtoIndex, keys), db::LeiAto(run.CdsLeiAto(), db::kLeiAtoIndex, keys, "ESCOPO_COD"), q.str("ANOINI"), q.str("VERSAO2012_PR"), q.str("PROGRAMA"), q.str("ACAO2012_PR"), q.str("IDEXEC"), q.str("FUNCAO"), q.str("SUBFUNCAO")});
   });
 }
 
@@ -333,6 +366,13 @@ constexpr const char* kChangeLaw = "CASE WHEN B.ppa = B.ldo THEN B.codlei_ldo EL
 std::string inMonth(const std::string& column, const generator::RunState& s) {
   return "EXTRACT(MONTH FROM " + column + ") = " + s.Mes;
 }
+
+const RecordLayout kCorrelacaoAcao{"CorrelacaoAcao",
+                                   {{"IDPESSOA", "S", 7},
+                                    {"CODACAO", "N", 4},
+                                    {"código da lei da ação", "S", 7},
+                                    {"CDACAOCOR", "N", 4},
+                                    {"código da lei correlacionada", "S", 7}}};
 
 void CorrelacaoAcao(MonthlyRun& run) {
   if (!run.Cria_Arquivo("CorrelacaoAcao")) return;
@@ -357,13 +397,9 @@ void CorrelacaoAcao(MonthlyRun& run) {
             "WHERE (B.ppa = B.ldo OR B.codlei_subtipo IS NOT NULL) AND A.situacao <> 'EX' AND " +
             inMonth("D.dtinialt", s) + entity);
   run.eachRow([&](db::Dataset& q) {
-    run.line(
-        {{s.IDPESSOA, "S", 7},
-         {q.str("CODACAO"), "N", 4},
-         {planAct(run, q), "S", 7},
-         {q.str("CDACAOCOR"), "N", 4},
-         {db::LeiAto(run.CdsLeiAto(), db::kLeiAtoIndex, {q.str("LEI_DIVERSA"), q.str("TIPO"), "N"}),
-          "S", 7}});
+    run.line(kCorrelacaoAcao,
+             {s.IDPESSOA, q.str("CODACAO"), planAct(run, q), q.str("CDACAOCOR"),
+              db::LeiAto(run.CdsLeiAto(), db::kLeiAtoIndex, {q.str("LEI_DIVERSA"), q.str("TIPO"), "N"})});
   });
 }
 
@@ -384,18 +420,22 @@ std::string miscellaneousAct(MonthlyRun& run, const db::Dataset& q) {
   return db::LeiAto(run.CdsLeiAto(), db::kLeiAtoIndex, {q.str("CODLEI"), "CAD_LEISDIVERSAS", "N"});
 }
 
+const RecordLayout kCancelamentoCorrelacaoAcao{"CancelamentoCorrelacaoAcao",
+  {
+    {"IDPESSOA", "S", 7},
+    {"CODACAO", "N", 4},
+    {"código da lei da ação", "S", 7},
+    {"CDACAOCOR", "N", 4},
+    {"código da lei correlacionada", "S", 7},
+    {"DTINIALT", "DTRACO", 10},
+    {"JUSTIFICA", "S", 250}}};
+
 void CancelamentoCorrelacaoAcao(MonthlyRun& run) {
   if (!run.Cria_Arquivo("CancelamentoCorrelacaoAcao")) return;
   const auto& s = run.state();
   run.query(cancelledCorrelations(s, "LEFT JOIN"));
   run.eachRow([&](db::Dataset& q) {
-    run.line({{s.IDPESSOA, "S", 7},
-              {q.str("CODACAO"), "N", 4},
-              {planAct(run, q), "S", 7},
-              {q.str("CDACAOCOR"), "N", 4},
-              {miscellaneousAct(run, q), "S", 7},
-              {q.str("DTINIALT"), "DTRACO", 10},
-              {q.str("JUSTIFICA"), "S", 250}});
+    run.line(kCancelamentoCorrelacaoAcao, {s.IDPESSOA, q.str("CODACAO"), planAct(run, q), q.str("CDACAOCOR"), miscellaneousAct(run, q), q.str("DTINIALT"), q.str("JUSTIFICA")});
   });
 }
 
@@ -420,19 +460,32 @@ std::string uncorrelatedActions(const generator::RunState& s) {
 
 constexpr const char* kNaoCorrelacionado = "NÃO CORRELACIONADO";
 
+const RecordLayout kAcaoNaoCorrelacionada{"AcaoNaoCorrelacionada",
+  {
+    {"IDPESSOA", "S", 7},
+    {"SEQ_ORDCRO_NCORR", "N", 4},
+    {"CODACAO", "N", 4},
+    {"código da lei", "S", 7},
+    {"TIPOACAO"},
+    {"motivo", "S", 250}}};
+
 void AcaoNaoCorrelacionada(MonthlyRun& run) {
   if (!run.Cria_Arquivo("AcaoNaoCorrelacionada")) return;
   const auto& s = run.state();
   run.query(uncorrelatedActions(s));
   run.eachRow([&](db::Dataset& q) {
-    run.line({{s.IDPESSOA, "S", 7},
-              {q.str("SEQ_ORDCRO_NCORR"), "N", 4},
-              {q.str("CODACAO"), "N", 4},
-              {planAct(run, q), "S", 7},
-              raw(q.str("TIPOACAO")),
-              {kNaoCorrelacionado, "S", 250}});
+    run.line(kAcaoNaoCorrelacionada, {s.IDPESSOA, q.str("SEQ_ORDCRO_NCORR"), q.str("CODACAO"), planAct(run, q), q.str("TIPOACAO"), kNaoCorrelacionado});
   });
 }
+
+const RecordLayout kCorrelacaoAcaoAno{"CorrelacaoAcaoAno",
+                                      {{"IDPESSOA", "S", 7},
+                                       {"CODACAO", "N", 4},
+                                       {"código da lei da ação", "S", 7},
+                                       {"Mexer"},
+                                       {"CDACAOCOR", "N", 4},
+                                       {"código da lei correlacionada", "S", 7},
+                                       {"Mexer"}}};
 
 void CorrelacaoAcaoAno(MonthlyRun& run) {
   if (!run.Cria_Arquivo("CorrelacaoAcaoAno")) return;
@@ -460,48 +513,50 @@ void CorrelacaoAcaoAno(MonthlyRun& run) {
             "WHERE A.CODLEI_DIVERSAS IS NOT NULL AND D.modulo IN ('PPA','LDO') AND '01' = " +
             s.Mes);
   run.eachRow([&](db::Dataset& q) {
-    run.line(
-        {{s.IDPESSOA, "S", 7},
-         {q.str("CODACAO"), "N", 4},
-         {planAct(run, q), "S", 7},
-         raw(s.Mexer),
-         {q.str("CDACAOCOR"), "N", 4},
-         {db::LeiAto(run.CdsLeiAto(), db::kLeiAtoIndex, {q.str("LEI_DIVERSA"), q.str("TB_CORR"), "N"}),
-          "S", 7},
-         raw(s.Mexer)});
+    run.line(kCorrelacaoAcaoAno,
+             {s.IDPESSOA, q.str("CODACAO"), planAct(run, q), s.Mexer, q.str("CDACAOCOR"),
+              db::LeiAto(run.CdsLeiAto(), db::kLeiAtoIndex, {q.str("LEI_DIVERSA"), q.str("TB_CORR"), "N"}), s.Mexer});
   });
 }
+
+const RecordLayout kCancelamentoCorrelacaoAcaoAno{"CancelamentoCorrelacaoAcaoAno",
+  {
+    {"IDPESSOA", "S", 7},
+    {"CODACAO", "N", 4},
+    {"código da lei da ação", "S", 7},
+    {"Mexer"},
+    {"CDACAOCOR", "N", 4},
+    {"código da lei correlacionada", "S", 7},
+    {"Mexer"},
+    {"DTINIALT", "DTRACO", 10},
+    {"JUSTIFICA", "S", 250},
+    {"vazio"}}};
 
 void CancelamentoCorrelacaoAcaoAno(MonthlyRun& run) {
   if (!run.Cria_Arquivo("CancelamentoCorrelacaoAcaoAno")) return;
   const auto& s = run.state();
   run.query(cancelledCorrelations(s, "INNER JOIN"));
   run.eachRow([&](db::Dataset& q) {
-    run.line({{s.IDPESSOA, "S", 7},
-              {q.str("CODACAO"), "N", 4},
-              {planAct(run, q), "S", 7},
-              raw(s.Mexer),
-              {q.str("CDACAOCOR"), "N", 4},
-              {miscellaneousAct(run, q), "S", 7},
-              raw(s.Mexer),
-              {q.str("DTINIALT"), "DTRACO", 10},
-              {q.str("JUSTIFICA"), "S", 250},
-              raw("")});
+    run.line(kCancelamentoCorrelacaoAcaoAno, {s.IDPESSOA, q.str("CODACAO"), planAct(run, q), s.Mexer, q.str("CDACAOCOR"), miscellaneousAct(run, q), s.Mexer, q.str("DTINIALT"), q.str("JUSTIFICA"), ""});
   });
 }
+
+const RecordLayout kAcaoAnoNaoCorrelacionada{"AcaoAnoNaoCorrelacionada",
+  {
+    {"IDPESSOA", "S", 7},
+    {"SEQ_ORDCRO_NCORR", "N", 4},
+    {"CODACAO", "N", 4},
+    {"código da lei", "S", 7},
+    {"Mexer"},
+    {"TIPOACAO"},
+    {"motivo", "S", 250}}};
 
 void AcaoAnoNaoCorrelacionada(MonthlyRun& run) {
   if (!run.Cria_Arquivo("AcaoAnoNaoCorrelacionada")) return;
   const auto& s = run.state();
   run.query(uncorrelatedActions(s));
   run.eachRow([&](db::Dataset& q) {
-    run.line({{s.IDPESSOA, "S", 7},
-              {q.str("SEQ_ORDCRO_NCORR"), "N", 4},
-              {q.str("CODACAO"), "N", 4},
-              {planAct(run, q), "S", 7},
-              raw(s.Mexer),
-              raw(q.str("TIPOACAO")),
-              {kNaoCorrelacionado, "S", 250}});
+    run.line(kAcaoAnoNaoCorrelacionada, {s.IDPESSOA, q.str("SEQ_ORDCRO_NCORR"), q.str("CODACAO"), planAct(run, q), s.Mexer, q.str("TIPOACAO"), kNaoCorrelacionado});
   });
 }
 
@@ -513,6 +568,15 @@ std::string earlier(const std::string& column, int from, int count, const std::s
   return fmt::format("CASE WHEN COALESCE(BB.{0},'') <> '' THEN SUBSTRING(BB.{0} FROM {1} FOR {2}) ELSE CC.{3} END",
                      column, from, count, current);
 }
+
+const RecordLayout kAvaliacaoAcaoAno{"AvaliacaoAcaoAno",
+  {
+    {"IDPESSOA", "S", 7},
+    {"CODACAO", "N", 4},
+    {"código da lei", "S", 7},
+    {"Mexer", "N", 4},
+    {"METAREALIZADA", "Q", 14},
+    {"valor liquidado", "V", 16}}};
 
 void AvaliacaoAcaoAno(MonthlyRun& run) {
   if (!run.Cria_Arquivo("AvaliacaoAcaoAno")) return;
@@ -544,14 +608,17 @@ void AvaliacaoAcaoAno(MonthlyRun& run) {
     std::vector<std::string> values;
     for (const auto& c : classification) values.push_back(q.str(c));
     const long settled = CdsAux2.find(classification, values);
-    run.line({{s.IDPESSOA, "S", 7},
-              {q.str("CODACAO"), "N", 4},
-              {planAct(run, q), "S", 7},
-              {s.Mexer, "N", 4},
-              {q.str("METAREALIZADA"), "Q", 14},
-              {settled < 0 ? "0" : CdsAux2.at(static_cast<size_t>(settled), "VALORREALIZADO").asString(), "V", 16}});
+    run.line(kAvaliacaoAcaoAno, {s.IDPESSOA, q.str("CODACAO"), planAct(run, q), s.Mexer, q.str("METAREALIZADA"), settled < 0 ? "0" : CdsAux2.at(static_cast<size_t>(settled), "VALORREALIZADO").asString()});
   });
 }
+
+const RecordLayout kAvaliacaoIndicadorAno{"AvaliacaoIndicadorAno",
+  {
+    {"IDPESSOA", "S", 7},
+    {"CODMETA", "S", 4},
+    {"código da lei", "S", 7},
+    {"ANOBASE", "N", 4},
+    {"METAREALIZADA", "V", 14}}};
 
 void AvaliacaoIndicadorAno(MonthlyRun& run) {
   if (!run.Cria_Arquivo("AvaliacaoIndicadorAno")) return;
@@ -564,11 +631,7 @@ void AvaliacaoIndicadorAno(MonthlyRun& run) {
       "WHERE COALESCE(C.METAREALIZADA,0) <> 0 AND ((B.modulo = 'PPA' AND '12' = " +
       s.Mes + ") OR (A.tipo_lanc = 'IN' AND " + inMonth("B.dtinialt", s) + "))");
   run.eachRow([&](db::Dataset& q) {
-    run.line({{s.IDPESSOA, "S", 7},
-              {q.str("CODMETA"), "S", 4},
-              {planAct(run, q), "S", 7},
-              {q.str("ANOBASE"), "N", 4},
-              {q.str("METAREALIZADA"), "V", 14}});
+    run.line(kAvaliacaoIndicadorAno, {s.IDPESSOA, q.str("CODMETA"), planAct(run, q), q.str("ANOBASE"), q.str("METAREALIZADA")});
   });
 }
 
@@ -579,6 +642,24 @@ void AvaliacaoIndicadorXObjetivoMilenio(MonthlyRun& run) {
 void AvaliacaoObjetivoMilenio(MonthlyRun& run) {
   if (!run.Cria_Arquivo("AvaliacaoObjetivoMilenio")) return;
 }
+
+const RecordLayout kProjecaoReceita{"ProjecaoReceita",
+  {
+    {"IDPESSOA", "S", 7},
+    {"código da lei do PPA", "S", 7},
+    {"CODRECEITA (1)", "N", 1},
+    {"CODRECEITA (2)", "N", 1},
+    {"CODRECEITA (3)", "N", 1},
+    {"CODRECEITA (4)", "N", 1},
+    {"CODRECEITA (5)", "N", 2},
+    {"CODRECEITA (6)", "N", 2},
+    {"CODRECEITA (7)", "N", 2},
+    {"CODRECEITA (8)", "N", 2},
+    {"Mexer", "N", 4},
+    {"IDPESSOA_EXECUTORA", "S", 7},
+    {"AREA", "S", 2},
+    {"ANOPROJ", "N", 4},
+    {"VALOR", "V", 16}}};
 
 void ProjecaoReceita(MonthlyRun& run) {
   if (!run.Cria_Arquivo("ProjecaoReceita")) return;
@@ -603,21 +684,7 @@ void ProjecaoReceita(MonthlyRun& run) {
   run.query(sql + " ORDER BY 1,4 ", params);
   run.eachRow([&](db::Dataset& q) {
     const std::string code = q.str("CODRECEITA");
-    run.line({{s.IDPESSOA, "S", 7},
-              {planLaw, "S", 7},
-              {midChars(code, 1, 1), "N", 1},
-              {midChars(code, 2, 1), "N", 1},
-              {midChars(code, 3, 1), "N", 1},
-              {midChars(code, 4, 1), "N", 1},
-              {midChars(code, 5, 2), "N", 2},
-              {midChars(code, 7, 2), "N", 2},
-              {midChars(code, 9, 2), "N", 2},
-              {midChars(code, 11, 2), "N", 2},
-              {s.Mexer, "N", 4},
-              {s.IDPESSOA_EXECUTORA, "S", 7},
-              {q.str("AREA"), "S", 2},
-              {q.str("ANOPROJ"), "N", 4},
-              {q.str("VALOR"), "V", 16}});
+    run.line(kProjecaoReceita, {s.IDPESSOA, planLaw, midChars(code, 1, 1), midChars(code, 2, 1), midChars(code, 3, 1), midChars(code, 4, 1), midChars(code, 5, 2), midChars(code, 7, 2), midChars(code, 9, 2), midChars(code, 11, 2), s.Mexer, s.IDPESSOA_EXECUTORA, q.str("AREA"), q.str("ANOPROJ"), q.str("VALOR")});
   });
 }
 
@@ -631,28 +698,28 @@ void RevisaoAlteracaoOrcamentaria(MonthlyRun& run) {
 
 }  // namespace
 
-void registerPlanejamentoCreditos(generator::WriterTable& t) {
-  t.insert({{"PrevisaoInicialDespesa", &PrevisaoInicialDespesa},
-            {"AtualizacaoPrevisaoDespesa", &AtualizacaoPrevisaoDespesa},
-            {"AlteracaoOrcamentaria", &AlteracaoOrcamentaria},
-            {"AtoAlteracaoOrcamentaria", &AtoAlteracaoOrcamentaria},
-            {"LeiCreditoAdicional", &LeiCreditoAdicional},
-            {"AutorizacaoCreditoAdicional", &AutorizacaoCreditoAdicional},
-            {"ExclusaoCreditoAdicional", &ExclusaoCreditoAdicional},
-            {"AcaoXAcao2012", &AcaoXAcao2012},
-            {"CorrelacaoAcao", &CorrelacaoAcao},
-            {"CancelamentoCorrelacaoAcao", &CancelamentoCorrelacaoAcao},
-            {"AcaoNaoCorrelacionada", &AcaoNaoCorrelacionada},
-            {"CorrelacaoAcaoAno", &CorrelacaoAcaoAno},
-            {"CancelamentoCorrelacaoAcaoAno", &CancelamentoCorrelacaoAcaoAno},
-            {"AcaoAnoNaoCorrelacionada", &AcaoAnoNaoCorrelacionada},
-            {"AvaliacaoAcaoAno", &AvaliacaoAcaoAno},
-            {"AvaliacaoIndicadorAno", &AvaliacaoIndicadorAno},
-            {"AvaliacaoIndicadorXObjetivoMilenio", &AvaliacaoIndicadorXObjetivoMilenio},
-            {"AvaliacaoObjetivoMilenio", &AvaliacaoObjetivoMilenio},
-            {"ProjecaoReceita", &ProjecaoReceita},
-            {"RevisaoPrevisaoInicialDespesa", &RevisaoPrevisaoInicialDespesa},
-            {"RevisaoAlteracaoOrcamentaria", &RevisaoAlteracaoOrcamentaria}});
+void registerPlanejamentoCreditos(Registry& r) {
+  r.add(kPrevisaoInicialDespesa, &PrevisaoInicialDespesa);
+  r.add(kAtualizacaoPrevisaoDespesa, &AtualizacaoPrevisaoDespesa);
+  r.add(kAlteracaoOrcamentaria, &AlteracaoOrcamentaria);
+  r.add(kAtoAlteracaoOrcamentaria, &AtoAlteracaoOrcamentaria);
+  r.add(kLeiCreditoAdicional, &LeiCreditoAdicional);
+  r.add(kAutorizacaoCreditoAdicional, &AutorizacaoCreditoAdicional);
+  r.add(kExclusaoCreditoAdicional, &ExclusaoCreditoAdicional);
+  r.add(kAcaoXAcao2012, &AcaoXAcao2012);
+  r.add(kCorrelacaoAcao, &CorrelacaoAcao);
+  r.add(kCancelamentoCorrelacaoAcao, &CancelamentoCorrelacaoAcao);
+  r.add(kAcaoNaoCorrelacionada, &AcaoNaoCorrelacionada);
+  r.add(kCorrelacaoAcaoAno, &CorrelacaoAcaoAno);
+  r.add(kCancelamentoCorrelacaoAcaoAno, &CancelamentoCorrelacaoAcaoAno);
+  r.add(kAcaoAnoNaoCorrelacionada, &AcaoAnoNaoCorrelacionada);
+  r.add(kAvaliacaoAcaoAno, &AvaliacaoAcaoAno);
+  r.add(kAvaliacaoIndicadorAno, &AvaliacaoIndicadorAno);
+  r.add("AvaliacaoIndicadorXObjetivoMilenio", &AvaliacaoIndicadorXObjetivoMilenio);
+  r.add("AvaliacaoObjetivoMilenio", &AvaliacaoObjetivoMilenio);
+  r.add(kProjecaoReceita, &ProjecaoReceita);
+  r.add("RevisaoPrevisaoInicialDespesa", &RevisaoPrevisaoInicialDespesa);
+  r.add("RevisaoAlteracaoOrcamentaria", &RevisaoAlteracaoOrcamentaria);
 }
 
 }  // namespace quirana::records

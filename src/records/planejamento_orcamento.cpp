@@ -18,15 +18,16 @@
 #include "common/text.hpp"
 #include "database/lei_ato.hpp"
 #include "generator/monthly_run.hpp"
+#include "records/writers.hpp"
 #include "validation/checks_orcamento.hpp"
 
 namespace quirana::records {
 namespace {
 
 namespace fs = std::filesystem;
-using generator::Field;
+using generator::emptyField;
+using generator::FieldValue;
 using generator::MonthlyRun;
-using generator::raw;
 
 // ---- the LDO annexes ----
 
@@ -46,6 +47,19 @@ std::optional<db::Dataset> annex(MonthlyRun& run, std::string_view name, const s
   return packetDataset(loadDataPacket(path), index);
 }
 
+// The court's layout ends this record without a separator after its last
+// field.
+const RecordLayout kRiscosFiscaisLDO{"RiscosFiscaisLDO",
+                                     {{"IDPESSOA", "S", 7},
+                                      {"código da lei da LDO", "S", 7},
+                                      {"TIPO", "N", 2},
+                                      {"número do risco"},
+                                      {"ANO", "N", 4},
+                                      {"VANO1", "V", 16},
+                                      {"DESC2", "S", 250},
+                                      {"VANO2", "V", 16}},
+                                     LineEnd::CrLf};
+
 void RiscosFiscaisLDO(MonthlyRun& run) {
   if (!run.Cria_Arquivo("RiscosFiscaisLDO")) return;
   const auto& s = run.state();
@@ -60,18 +74,25 @@ void RiscosFiscaisLDO(MonthlyRun& run) {
   int risk = 0;
   run.eachRow(*risks, [&](db::Dataset& q) {
     run.check(TMSG::RiscosFiscaisLDO_MSG(q));
-    // The court's layout ends this record without a separator after its
-    // last field.
-    run.writeRaw(run.fields({{s.IDPESSOA, "S", 7},
-                             {law, "S", 7},
-                             {q.str("TIPO"), "N", 2},
-                             raw(std::to_string(++risk)),
-                             {q.str("ANO"), "N", 4},
-                             {q.str("VANO1"), "V", 16},
-                             {q.str("DESC2"), "S", 250}}) +
-                 run.fields({{q.str("VANO2"), "V", 16}}, "\r\n"));
+    run.line(kRiscosFiscaisLDO, {s.IDPESSOA, law, q.str("TIPO"), std::to_string(++risk), q.str("ANO"), q.str("VANO1"),
+                                 q.str("DESC2"), q.str("VANO2")});
   });
 }
+
+// Rows of the court's table of fiscal targets; the product's row 5 has no
+// place in it.
+constexpr const char* kTargetCodes[] = {"1", "2", "3", "4", "6", "7", "8"};
+constexpr const char* kTargetColumns[] = {"VCRR", "VCST", "VPIB"};
+
+const RecordLayout kMetasAnuaisLDO{"MetasAnuaisLDO", [] {
+                                     std::vector<LayoutField> fields = {
+                                         {"IDPESSOA", "S", 7}, {"código da lei da LDO", "S", 7}, {"ano", "N", 4}};
+                                     for (const char* code : kTargetCodes)
+                                       for (const char* column : kTargetColumns)
+                                         fields.push_back({fmt::format("{} da linha {}", column, code), "V", 16});
+                                     fields.insert(fields.end(), 6, {"zero fixo"});
+                                     return fields;
+                                   }()};
 
 void MetasAnuaisLDO(MonthlyRun& run) {
   if (!run.Cria_Arquivo("MetasAnuaisLDO")) return;
@@ -84,31 +105,34 @@ void MetasAnuaisLDO(MonthlyRun& run) {
     return;
   }
   run.setRecords(!targets->empty());
-  // Rows of the court's table of fiscal targets; the product's row 5 has no
-  // place in it.
-  static constexpr const char* kCodes[] = {"1", "2", "3", "4", "6", "7", "8"};
   const int year = std::stoi(s.Mexer);
   for (int k = 0; k < 3; ++k) {
-    const std::string column(1, "ABC"[k]);
-    run.writeRaw(run.fields({{s.IDPESSOA, "S", 7}, {law, "S", 7}, {std::to_string(year + k), "N", 4}}));
-    for (const char* code : kCodes) {
-      if (run.cancelled()) return;
+    if (run.cancelled()) return;
+    const std::string suffix(1, "ABC"[k]);
+    std::vector<FieldValue> values = {s.IDPESSOA, law, std::to_string(year + k)};
+    for (const char* code : kTargetCodes) {
       const long r = targets->find({"COD"}, {code});
       // A row the product lacks leaves its three fields empty, so that the
       // values after it keep their places.
-      if (r < 0) {
-        run.writeRaw("|||");
-        continue;
-      }
-      targets->moveTo(static_cast<size_t>(r));
-      run.writeRaw(run.fields({{targets->str("VCRR" + column), "V", 16},
-                               {targets->str("VCST" + column), "V", 16},
-                               {targets->str("VPIB" + column), "V", 16}}));
+      for (const char* column : kTargetColumns)
+        values.push_back(r < 0 ? emptyField
+                               : FieldValue(targets->at(static_cast<size_t>(r), column + suffix).asString()));
     }
-    if (run.cancelled()) return;
-    run.writeRaw("0.000|0.000|0.000|0.000|0.000|0.000|\r\n");
+    values.insert(values.end(), 6, "0.000");
+    run.line(kMetasAnuaisLDO, values);
   }
 }
+
+const RecordLayout kRenunciaReceitaLDO{"RenunciaReceitaLDO",
+  {
+    {"IDPESSOA", "S", 7},
+    {"código da lei da LDO", "S", 7},
+    {"ano da passagem", "N", 4},
+    {"constante 999", "N", 3},
+    {"COD", "S", 3},
+    {"SETOR", "S", 250},
+    {"renúncia do ano", "V", 16},
+    {"COMPE", "S", 250}}};
 
 void RenunciaReceitaLDO(MonthlyRun& run) {
   if (!run.Cria_Arquivo("RenunciaReceitaLDO")) return;
@@ -129,18 +153,24 @@ void RenunciaReceitaLDO(MonthlyRun& run) {
     run.eachRow(*waivers, [&](db::Dataset& q) {
       const db::Value& waiver = q.field(column);
       run.check(TMSG::RenunciaReceitaLDO_MSG(q, waiver.asDecimal()));
-      run.line({{s.IDPESSOA, "S", 7},
-                {law, "S", 7},
-                {std::to_string(year), "N", 4},
-                {"999", "N", 3},
-                {q.str("COD"), "S", 3},
-                {q.str("SETOR"), "S", 250},
-                {waiver.asString(), "V", 16},
-                {q.str("COMPE"), "S", 250}});
+      run.line(kRenunciaReceitaLDO, {s.IDPESSOA, law, std::to_string(year), "999", q.str("COD"), q.str("SETOR"), waiver.asString(), q.str("COMPE")});
     });
     if (run.cancelled()) return;
   }
 }
+
+// The court's layout ends this single record without a separator and
+// without a line break. Its sixth field has no value in the product.
+const RecordLayout kExpansaoDespesaContinuada{"ExpansaoDespesaContinuada",
+                                              {{"IDPESSOA", "S", 7},
+                                               {"código da lei da LDO", "S", 7},
+                                               {"VANO1 da linha 3", "V", 16},
+                                               {"VANO1 da linha 5", "V", 16},
+                                               {"VANO1 da linha 8", "V", 16},
+                                               {"vazio", "S", 16},
+                                               {"VANO1 da linha 1", "V", 16},
+                                               {"VANO1 da linha 2", "V", 16}},
+                                              LineEnd::Nothing};
 
 void ExpansaoDespesaContinuada(MonthlyRun& run) {
   if (!run.Cria_Arquivo("ExpansaoDespesaContinuada")) return;
@@ -155,42 +185,39 @@ void ExpansaoDespesaContinuada(MonthlyRun& run) {
   run.setRecords(!margin->empty());
   // A row the product lacks is an empty field, so that the values after it
   // keep their places.
-  const auto value = [&](const char* code) -> Field {
+  const auto value = [&](const char* code) -> FieldValue {
     const long r = margin->find({"COD"}, {code});
-    return r < 0 ? raw("") : Field{margin->at(static_cast<size_t>(r), "VANO1").asString(), "V", 16};
+    return r < 0 ? emptyField : FieldValue(margin->at(static_cast<size_t>(r), "VANO1").asString());
   };
-  // The court's layout ends this single record without a separator and
-  // without a line break.
-  const std::vector<std::string> pieces = {
-      run.fields({{s.IDPESSOA, "S", 7}, {law, "S", 7}}),
-      run.fields({value("3")}),
-      run.fields({value("5")}),
-      run.fields({value("8")}),
-      run.fields({raw("")}),  // the court's field after row 8 has no value in the product
-      run.fields({value("1")}),
-      run.fields({value("2")}, ""),
-  };
-  for (const std::string& piece : pieces) {
-    if (run.cancelled()) return;
-    run.writeRaw(piece);
-  }
+  run.line(kExpansaoDespesaContinuada,
+           {s.IDPESSOA, law, value("3"), value("5"), value("8"), "", value("1"), value("2")});
 }
 
 // ---- the annual budget ----
 
 // The revenue code "9999.99.99.99.99" as eight fields: its first four digits
 // one by one, then the pairs after each separator.
-std::vector<Field> revenueCode(std::string_view code) {
-  const auto part = [&](size_t from, size_t count) { return midChars(code, from, count); };
-  return {{part(1, 1), "N", 1}, {part(2, 1), "N", 1}, {part(3, 1), "N", 1},  {part(4, 1), "N", 1},
-          {part(6, 2), "N", 2}, {part(9, 2), "N", 2}, {part(12, 2), "N", 2}, {part(15, 2), "N", 2}};
+std::vector<LayoutField> revenueCodeFields(const std::string& column) {
+  std::vector<LayoutField> fields;
+  for (int part = 1; part <= 8; ++part) fields.push_back({fmt::format("{} ({})", column, part), "N", part <= 4 ? 1 : 2});
+  return fields;
 }
 
-std::vector<Field> joined(std::initializer_list<std::vector<Field>> groups) {
-  std::vector<Field> all;
-  for (const auto& g : groups) all.insert(all.end(), g.begin(), g.end());
-  return all;
+std::vector<FieldValue> revenueCode(std::string_view code) {
+  const auto part = [&](size_t from, size_t count) { return midChars(code, from, count); };
+  return {part(1, 1), part(2, 1), part(3, 1), part(4, 1), part(6, 2), part(9, 2), part(12, 2), part(15, 2)};
 }
+
+const RecordLayout kFonteReceita{"FonteReceita",
+  {
+    {"IDPESSOA", "S", 7},
+    {"FONTE", "S", 5},
+    {"FONTEPADRAO", "S", 5},
+    {"ORIGEM", "N", 2},
+    {"APLICACAO", "N", 2},
+    {"DESDOBRAMENTO", "N", 2},
+    {"DETALHAMENTO", "N", 2},
+    {"NOME_FONTE", "S", 250}}};
 
 void FonteReceita(MonthlyRun& run) {
   if (!run.Cria_Arquivo("FonteReceita")) return;
@@ -210,17 +237,18 @@ void FonteReceita(MonthlyRun& run) {
       std::string(s.Abertura ? " WHERE COALESCE(A.TIPOREENVIO,'') <> '2013' AND COALESCE(A.ENVIADO_TCE,'N') <> 'S' "
                              : " WHERE  COALESCE(A.ENVIADO_TCE,'N') <> 'S' "));
   run.eachRow([&](db::Dataset& q) {
-    run.line({{s.IDPESSOA, "S", 7},
-              {q.str("FONTE"), "S", 5},
-              {q.str("FONTEPADRAO"), "S", 5},
-              {q.str("ORIGEM"), "N", 2},
-              {q.str("APLICACAO"), "N", 2},
-              {q.str("DESDOBRAMENTO"), "N", 2},
-              {q.str("DETALHAMENTO"), "N", 2},
-              {q.str("NOME_FONTE"), "S", 250}});
+    run.line(kFonteReceita, {s.IDPESSOA, q.str("FONTE"), q.str("FONTEPADRAO"), q.str("ORIGEM"), q.str("APLICACAO"), q.str("DESDOBRAMENTO"), q.str("DETALHAMENTO"), q.str("NOME_FONTE")});
     run.markSent("UPDATE VINCODIGO Z SET Z.ENVIADO_TCE = 'S' WHERE Z.VINCODIGO = ?", {q.field("FONTE")});
   });
 }
+
+const RecordLayout kConsolidacaoLOA{"ConsolidacaoLOA",
+  {
+    {"IDPESSOA", "S", 7},
+    {"código da lei do orçamento", "S", 7},
+    {"IDPESSOA_EXECUTORA", "S", 7},
+    {"OPER", "S", 2},
+    {"TOTAL", "V", 16}}};
 
 void ConsolidacaoLOA(MonthlyRun& run) {
   // The budget's consolidation belongs to the opening package alone.
@@ -247,13 +275,16 @@ void ConsolidacaoLOA(MonthlyRun& run) {
       entity + " GROUP BY 1,2");
   run.eachRow([&](db::Dataset& q) {
     run.check(TMSG::ConsolidacaoLOA_MSG(q));
-    run.line({{s.IDPESSOA, "S", 7},
-              {law, "S", 7},
-              {s.IDPESSOA_EXECUTORA, "S", 7},
-              {q.str("OPER"), "S", 2},
-              {q.str("TOTAL"), "V", 16}});
+    run.line(kConsolidacaoLOA, {s.IDPESSOA, law, s.IDPESSOA_EXECUTORA, q.str("OPER"), q.str("TOTAL")});
   });
 }
+
+const RecordLayout kOrgao{"Orgao",
+  {
+    {"IDPESSOA", "S", 7},
+    {"CODORGAO", "N", 2},
+    {"Mexer", "N", 4},
+    {"Nome", "S", 80}}};
 
 void Orgao(MonthlyRun& run) {
   if (!run.Cria_Arquivo("Orgao")) return;
@@ -270,9 +301,17 @@ void Orgao(MonthlyRun& run) {
       "WHERE B.PODER <> '99' AND '01' = " +
       s.Mes + " AND NOT EXISTS (SELECT 1 FROM DESDIS D WHERE D.PODER = B.PODER AND D.ORGAO = B.ORGAO)");
   run.eachRow([&](db::Dataset& q) {
-    run.line({{s.IDPESSOA, "S", 7}, {q.str("CODORGAO"), "N", 2}, {s.Mexer, "N", 4}, {q.str("NOME"), "S", 80}});
+    run.line(kOrgao, {s.IDPESSOA, q.str("CODORGAO"), s.Mexer, q.str("NOME")});
   });
 }
+
+const RecordLayout kUnidade{"Unidade",
+  {
+    {"IDPESSOA", "S", 7},
+    {"CODORGAO", "N", 2},
+    {"CODUNID", "N", 3},
+    {"Mexer", "N", 4},
+    {"Nome", "S", 80}}};
 
 void Unidade(MonthlyRun& run) {
   if (!run.Cria_Arquivo("Unidade")) return;
@@ -290,13 +329,15 @@ void Unidade(MonthlyRun& run) {
       " AND NOT EXISTS (SELECT 1 FROM DESDIS D WHERE D.PODER = B.PODER AND D.ORGAO = B.ORGAO "
       "AND D.unidade = B.unidade)");
   run.eachRow([&](db::Dataset& q) {
-    run.line({{s.IDPESSOA, "S", 7},
-              {q.str("CODORGAO"), "N", 2},
-              {q.str("CODUNID"), "N", 3},
-              {s.Mexer, "N", 4},
-              {q.str("NOME"), "S", 80}});
+    run.line(kUnidade, {s.IDPESSOA, q.str("CODORGAO"), q.str("CODUNID"), s.Mexer, q.str("NOME")});
   });
 }
+
+const RecordLayout kProgramaLOA{"ProgramaLOA",
+  {
+    {"IDPESSOA", "S", 7},
+    {"PROGRAMA", "N", 4},
+    {"Mexer", "N", 4}}};
 
 void ProgramaLOA(MonthlyRun& run) {
   if (!run.Cria_Arquivo("ProgramaLOA")) return;
@@ -318,9 +359,22 @@ void ProgramaLOA(MonthlyRun& run) {
       "AND C.CODAUDESP = '" +
       s.IDPESSOA + "'");
   run.eachRow([&](db::Dataset& q) {
-    run.line({{s.IDPESSOA, "S", 7}, {q.str("PROGRAMA"), "N", 4}, {s.Mexer, "N", 4}});
+    run.line(kProgramaLOA, {s.IDPESSOA, q.str("PROGRAMA"), s.Mexer});
   });
 }
+
+const RecordLayout kPlanoDespOrcamentaria{"PlanoDespOrcamentaria",
+  {
+    {"IDPESSOA", "S", 7},
+    {"CATEGORIA", "N", 1},
+    {"GRUPO", "N", 1},
+    {"MODALIDADE", "N", 2},
+    {"ELEMENTO", "N", 2},
+    {"DESDOBRO", "N", 2},
+    {"SUBDESDOBRO", "N", 2},
+    {"Mexer", "N", 4},
+    {"NOME", "S", 250},
+    {"TIPO_CAT", "S", 1}}};
 
 void PlanoDespOrcamentaria(MonthlyRun& run) {
   if (!run.Cria_Arquivo("PlanoDespOrcamentaria")) return;
@@ -328,41 +382,37 @@ void PlanoDespOrcamentaria(MonthlyRun& run) {
   run.query("SELECT A.* FROM tabcatec_sub A WHERE A.VALIDO = 'S' AND COALESCE(A.ENVIADO_TCE,'N') <> 'S' ");
   run.eachRow([&](db::Dataset& q) {
     run.check(TMSG::PlanoDespOrcamentaria_MSG(q));
-    run.line({{s.IDPESSOA, "S", 7},
-              {q.str("CATEGORIA"), "N", 1},
-              {q.str("GRUPO"), "N", 1},
-              {q.str("MODALIDADE"), "N", 2},
-              {q.str("ELEMENTO"), "N", 2},
-              {q.str("DESDOBRO"), "N", 2},
-              {q.str("SUBDESDOBRO"), "N", 2},
-              {s.Mexer, "N", 4},
-              {TiraEnter(q.str("NOME")), "S", 250},
-              {std::string(trimBlanks(q.str("TIPO_CAT"))), "S", 1}});
+    run.line(kPlanoDespOrcamentaria, {s.IDPESSOA, q.str("CATEGORIA"), q.str("GRUPO"), q.str("MODALIDADE"), q.str("ELEMENTO"), q.str("DESDOBRO"), q.str("SUBDESDOBRO"), s.Mexer, TiraEnter(q.str("NOME")), std::string(trimBlanks(q.str("TIPO_CAT")))});
     run.markSent("UPDATE tabcatec_sub Z SET Z.ENVIADO_TCE = 'S' WHERE Z.CATECSUB = ?", {q.field("CATECSUB")});
   });
 }
 
 // The deductions of revenue that form the FUNDEB, which the product's plan
-// does not hold: code parts, name and type.
+// does not hold: code, name and type.
 struct FundebLine {
   const char* code;
   const char* name;
+  const char* type;
 };
 constexpr FundebLine kFundeb[] = {
-    {"|9|7|0|0|00|00|00|00|", "|DEDUÇÃO DE RECEITA PARA A FORMAÇÃO DO FUNDEB|S|"},
-    {"|9|7|2|0|00|00|00|00|", "|DEDUÇÃO DE RECEITA PARA A FORMAÇÃO DO FUNDEB - TRANSFERÊNCIAS|S|"},
-    {"|9|7|2|1|00|00|00|00|", "|DEDUÇÃO DE RECEITA PARA A FORMAÇÃO DO FUNDEB - TRANSFERÊNCIAS DA UNIÃO|S|"},
-    {"|9|7|2|1|01|00|00|00|", "|DEDUÇÃO DAS RECEITAS DE TRANSFERÊNCIAS DA UNIÃO|S|"},
-    {"|9|7|2|1|01|02|00|00|", "|DEDUÇÃO DE RECEITA DO FPM - FUNDEB E REDUTOR FINANCEIRO|A|"},
-    {"|9|7|2|1|01|05|00|00|", "|DEDUÇÃO DE RECEITA PARA A FORMAÇÃO DO FUNDEB - ITR|A|"},
-    {"|9|7|2|1|36|00|00|00|",
-     "|DEDUÇÃO DE RECEITA PARA A FORMAÇÃO DO FUNDEB - ICMS - DESONERAÇÃO - LEI COMPLEMENTAR 87/96|A|"},
-    {"|9|7|2|2|00|00|00|00|", "|DEDUÇÃO DE RECEITA PARA A FORMAÇÃO DO FUNDEB - TRANSFERÊNCIA DOS ESTADOS|S|"},
-    {"|9|7|2|2|01|00|00|00|", "|DEDUÇÃO DAS RECEITAS DE TRANSFERÊNCIA DOS ESTADOS|S|"},
-    {"|9|7|2|2|01|01|00|00|", "|DEDUÇÃO DE RECEITA PARA A FORMAÇÃO DO FUNDEB - ICMS|A|"},
-    {"|9|7|2|2|01|02|00|00|", "|DEDUÇÃO DE RECEITA PARA A FORMAÇÃO DO FUNDEB - IPVA|A|"},
-    {"|9|7|2|2|01|04|00|00|", "|DEDUÇÃO DE RECEITA PARA A FORMAÇÃO DO FUNDEB - IPI - EXPORTAÇÃO|A|"},
+    {"9700.00.00.00.00", "DEDUÇÃO DE RECEITA PARA A FORMAÇÃO DO FUNDEB", "S"},
+    {"9720.00.00.00.00", "DEDUÇÃO DE RECEITA PARA A FORMAÇÃO DO FUNDEB - TRANSFERÊNCIAS", "S"},
+    {"9721.00.00.00.00", "DEDUÇÃO DE RECEITA PARA A FORMAÇÃO DO FUNDEB - TRANSFERÊNCIAS DA UNIÃO", "S"},
+    {"9721.01.00.00.00", "DEDUÇÃO DAS RECEITAS DE TRANSFERÊNCIAS DA UNIÃO", "S"},
+    {"9721.01.02.00.00", "DEDUÇÃO DE RECEITA DO FPM - FUNDEB E REDUTOR FINANCEIRO", "A"},
+    {"9721.01.05.00.00", "DEDUÇÃO DE RECEITA PARA A FORMAÇÃO DO FUNDEB - ITR", "A"},
+    {"9721.36.00.00.00", "DEDUÇÃO DE RECEITA PARA A FORMAÇÃO DO FUNDEB - ICMS - DESONERAÇÃO - LEI COMPLEMENTAR 87/96", "A"},
+    {"9722.00.00.00.00", "DEDUÇÃO DE RECEITA PARA A FORMAÇÃO DO FUNDEB - TRANSFERÊNCIA DOS ESTADOS", "S"},
+    {"9722.01.00.00.00", "DEDUÇÃO DAS RECEITAS DE TRANSFERÊNCIA DOS ESTADOS", "S"},
+    {"9722.01.01.00.00", "DEDUÇÃO DE RECEITA PARA A FORMAÇÃO DO FUNDEB - ICMS", "A"},
+    {"9722.01.02.00.00", "DEDUÇÃO DE RECEITA PARA A FORMAÇÃO DO FUNDEB - IPVA", "A"},
+    {"9722.01.04.00.00", "DEDUÇÃO DE RECEITA PARA A FORMAÇÃO DO FUNDEB - IPI - EXPORTAÇÃO", "A"},
 };
+
+const RecordLayout kPlanoRecOrcamentaria{
+    "PlanoRecOrcamentaria", joined({{{"IDPESSOA", "S", 7}},
+                                    revenueCodeFields("CODRE_ORIGEM"),
+                                    {{"Mexer", "N", 4}, {"NOMRE", "S", 250}, {"TIPO", "S", 1}}})};
 
 void PlanoRecOrcamentaria(MonthlyRun& run) {
   if (!run.Cria_Arquivo("PlanoRecOrcamentaria")) return;
@@ -380,18 +430,20 @@ void PlanoRecOrcamentaria(MonthlyRun& run) {
     const db::Value& code = q.field("CODRE_ORIGEM");
     db::Dataset CdsAux4 = db.query("SELECT * FROM RECTAB WHERE CODRE = ? ", {code});
     const bool known = !CdsAux4.empty();
-    run.line(joined({{{s.IDPESSOA, "S", 7}},
+    run.line(kPlanoRecOrcamentaria,
+             joined({{s.IDPESSOA},
                      revenueCode(code.asString()),
-                     {{s.Mexer, "N", 4},
-                      {known ? CdsAux4.str("NOMRE") : std::string(), "S", 250},
-                      {known ? CdsAux4.str("TIPO") : std::string(), "S", 1}}}));
+                     {s.Mexer, known ? CdsAux4.str("NOMRE") : std::string(), known ? CdsAux4.str("TIPO") : std::string()}}));
     run.markSent("UPDATE RECTAB Z SET Z.ENVIADO_TCE = 'S' WHERE Z.CODRE = ? ", {code});
   });
   if (!any || run.cancelled()) return;
-  const std::string entity = Ret("S", s.IDPESSOA, 7);
-  const std::string year = Ret("N", s.Mexer, 4);
-  for (const FundebLine& f : kFundeb) run.writeRaw(entity + f.code + year + f.name + "\r\n");
+  for (const FundebLine& f : kFundeb)
+    run.line(kPlanoRecOrcamentaria, joined({{s.IDPESSOA}, revenueCode(f.code), {s.Mexer, f.name, f.type}}));
 }
+
+const RecordLayout kPrevisaoInicialReceita{
+    "PrevisaoInicialReceita",
+    joined({{{"IDPESSOA", "S", 7}}, revenueCodeFields("CODRE"), {{"Mexer", "N", 4}, {"FONTE", "S", 5}, {"TOTAL", "V", 16}}})};
 
 void PrevisaoInicialReceita(MonthlyRun& run) {
   if (!run.Cria_Arquivo("PrevisaoInicialReceita")) return;
@@ -418,15 +470,24 @@ void PrevisaoInicialReceita(MonthlyRun& run) {
       " AND A.EXTRA = 'N' "
       "GROUP BY 1,2");
   run.eachRow([&](db::Dataset& q) {
-    run.line(joined({{{s.IDPESSOA, "S", 7}},
-                     revenueCode(q.str("CODRE")),
-                     {{s.Mexer, "N", 4}, {q.str("FONTE"), "S", 5}, {q.str("TOTAL"), "V", 16}}}));
+    run.line(kPrevisaoInicialReceita,
+             joined({{s.IDPESSOA}, revenueCode(q.str("CODRE")), {s.Mexer, q.str("FONTE"), q.str("TOTAL")}}));
   });
 }
 
 void RevisaoPrevisaoInicialReceita(MonthlyRun& run) {
   if (!run.Cria_Arquivo("RevisaoPrevisaoInicialReceita")) return;
 }
+
+const RecordLayout kPrevisaoAtualizadaReceita{"PrevisaoAtualizadaReceita",
+                                              joined({{{"IDPESSOA", "S", 7}},
+                                                      revenueCodeFields("CODRE"),
+                                                      {{"Mexer", "N", 4},
+                                                       {"TIPO_TCE", "N", 2},
+                                                       {"FONTE", "S", 5},
+                                                       {"VALOR", "V", 16},
+                                                       {"MES", "N", 2},
+                                                       {"ANO", "N", 4}}})};
 
 void PrevisaoAtualizadaReceita(MonthlyRun& run) {
   if (!run.Cria_Arquivo("PrevisaoAtualizadaReceita")) return;
@@ -444,14 +505,10 @@ void PrevisaoAtualizadaReceita(MonthlyRun& run) {
       s.Mes + " AND Z.VALOR <> 0 AND A.EXTRA = 'N' AND T.codaudesp = " + s.IDPESSOA + " GROUP BY 1,2,3,4,5");
   run.eachRow([&](db::Dataset& q) {
     run.check(TMSG::PrevisaoAtualizadaReceita_MSG(q));
-    run.line(joined({{{s.IDPESSOA, "S", 7}},
+    run.line(kPrevisaoAtualizadaReceita,
+             joined({{s.IDPESSOA},
                      revenueCode(q.str("CODRE")),
-                     {{s.Mexer, "N", 4},
-                      {q.str("TIPO_TCE"), "N", 2},
-                      {q.str("FONTE"), "S", 5},
-                      {q.str("VALOR"), "V", 16},
-                      {q.str("MES"), "N", 2},
-                      {q.str("ANO"), "N", 4}}}));
+                     {s.Mexer, q.str("TIPO_TCE"), q.str("FONTE"), q.str("VALOR"), q.str("MES"), q.str("ANO")}}));
   });
 }
 
@@ -481,6 +538,16 @@ db::Dataset withValue(const db::Dataset& q) {
   }
   return kept;
 }
+
+const RecordLayout kProgramacaoFinanceira{"ProgramacaoFinanceira",
+  {
+    {"IDPESSOA", "S", 7},
+    {"código da lei da programação"},
+    {"TIPOOPER", "N", 2},
+    {"MES", "N", 2},
+    {"Mexer", "N", 4},
+    {"FONTE", "S", 5},
+    {"VALOR", "V", 16}}};
 
 void ProgramacaoFinanceira(MonthlyRun& run) {
   if (!run.Cria_Arquivo("ProgramacaoFinanceira")) return;
@@ -518,13 +585,7 @@ void ProgramacaoFinanceira(MonthlyRun& run) {
     records = records || !rows.empty();
     run.eachRow(rows, [&](db::Dataset& q) {
       run.check(TMSG::ProgramacaoFinanceira_MSG(q));
-      run.line({{s.IDPESSOA, "S", 7},
-                raw(law),
-                {q.str("TIPOOPER"), "N", 2},
-                {q.str("MES"), "N", 2},
-                {s.Mexer, "N", 4},
-                {q.str("FONTE"), "S", 5},
-                {q.str("VALOR"), "V", 16}});
+      run.line(kProgramacaoFinanceira, {s.IDPESSOA, law, q.str("TIPOOPER"), q.str("MES"), s.Mexer, q.str("FONTE"), q.str("VALOR")});
     });
   }
   run.setRecords(records);
@@ -532,22 +593,22 @@ void ProgramacaoFinanceira(MonthlyRun& run) {
 
 }  // namespace
 
-void registerPlanejamentoOrcamento(generator::WriterTable& t) {
-  t.insert({{"FonteReceita", &FonteReceita},
-            {"ConsolidacaoLOA", &ConsolidacaoLOA},
-            {"Orgao", &Orgao},
-            {"Unidade", &Unidade},
-            {"ProgramaLOA", &ProgramaLOA},
-            {"PlanoDespOrcamentaria", &PlanoDespOrcamentaria},
-            {"PrevisaoAtualizadaReceita", &PrevisaoAtualizadaReceita},
-            {"PlanoRecOrcamentaria", &PlanoRecOrcamentaria},
-            {"PrevisaoInicialReceita", &PrevisaoInicialReceita},
-            {"RevisaoPrevisaoInicialReceita", &RevisaoPrevisaoInicialReceita},
-            {"ProgramacaoFinanceira", &ProgramacaoFinanceira},
-            {"RiscosFiscaisLDO", &RiscosFiscaisLDO},
-            {"MetasAnuaisLDO", &MetasAnuaisLDO},
-            {"RenunciaReceitaLDO", &RenunciaReceitaLDO},
-            {"ExpansaoDespesaContinuada", &ExpansaoDespesaContinuada}});
+void registerPlanejamentoOrcamento(Registry& r) {
+  r.add(kFonteReceita, &FonteReceita);
+  r.add(kConsolidacaoLOA, &ConsolidacaoLOA);
+  r.add(kOrgao, &Orgao);
+  r.add(kUnidade, &Unidade);
+  r.add(kProgramaLOA, &ProgramaLOA);
+  r.add(kPlanoDespOrcamentaria, &PlanoDespOrcamentaria);
+  r.add(kPrevisaoAtualizadaReceita, &PrevisaoAtualizadaReceita);
+  r.add(kPlanoRecOrcamentaria, &PlanoRecOrcamentaria);
+  r.add(kPrevisaoInicialReceita, &PrevisaoInicialReceita);
+  r.add("RevisaoPrevisaoInicialReceita", &RevisaoPrevisaoInicialReceita);
+  r.add(kProgramacaoFinanceira, &ProgramacaoFinanceira);
+  r.add(kRiscosFiscaisLDO, &RiscosFiscaisLDO);
+  r.add(kMetasAnuaisLDO, &MetasAnuaisLDO);
+  r.add(kRenunciaReceitaLDO, &RenunciaReceitaLDO);
+  r.add(kExpansaoDespesaContinuada, &ExpansaoDespesaContinuada);
 }
 
 }  // namespace quirana::records

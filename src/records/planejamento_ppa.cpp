@@ -9,14 +9,15 @@
 #include "common/text.hpp"
 #include "database/lei_ato.hpp"
 #include "generator/monthly_run.hpp"
+#include "records/writers.hpp"
 #include "validation/checks_ppa.hpp"
 
 namespace quirana::records {
 namespace {
 
-using generator::Field;
+using generator::emptyField;
+using generator::FieldValue;
 using generator::MonthlyRun;
-using generator::raw;
 
 // The condition that holds only when the selected month is January.
 std::string january(MonthlyRun& run) { return run.state().Mes + " = '01' "; }
@@ -43,8 +44,9 @@ std::string movementLaw(const std::string& tipoMovimento, const std::string& law
 // Opening package: after the query's lines, the indicators of the previous
 // year's plan that the user keeps in the data folder, in the order of their
 // base date, each written with the plan law's code.
-void previousYearIndicators(MonthlyRun& run,
-                            const std::function<std::vector<Field>(const db::Dataset&, const std::string&)>& fields) {
+void previousYearIndicators(
+    MonthlyRun& run, const RecordLayout& layout,
+    const std::function<std::vector<FieldValue>(const db::Dataset&, const std::string&)>& values) {
   if (!run.state().Abertura || run.cancelled()) return;
   const std::filesystem::path file = findFileNoCase(run.dm().config().CaminhoDB("D"), "IndicadorExercicioAnterior.xml");
   if (!std::filesystem::is_regular_file(file)) return;
@@ -52,8 +54,14 @@ void previousYearIndicators(MonthlyRun& run,
   const std::string planLaw =
       lawCode(run, plan.empty() ? std::string() : plan.at(0, "CODLEI").asString(), "PPA_CADASTRO");
   db::Dataset indicators = packetDataset(loadDataPacket(file), "DATABASE");
-  run.eachRow(indicators, [&](db::Dataset& r) { run.line(fields(r, planLaw)); });
+  run.eachRow(indicators, [&](db::Dataset& r) { run.line(layout, values(r, planLaw)); });
 }
+
+const RecordLayout kPrograma{"Programa",
+  {
+    {"IDPESSOA", "S", 7},
+    {"PROGRAMA", "N", 4},
+    {"código da lei", "S", 7}}};
 
 void Programa(MonthlyRun& run) {
   if (!run.Cria_Arquivo("Programa")) return;
@@ -68,9 +76,23 @@ void Programa(MonthlyRun& run) {
   const auto& s = run.state();
   run.eachRow([&](db::Dataset& q) {
     run.check(TMSG::Programa_MSG(q));
-    run.line({{s.IDPESSOA, "S", 7}, {q.str("PROGRAMA"), "N", 4}, {lawCode(run, q.str("CODLEI"), q.str("TB")), "S", 7}});
+    run.line(kPrograma, {s.IDPESSOA, q.str("PROGRAMA"), lawCode(run, q.str("CODLEI"), q.str("TB"))});
   });
 }
+
+const RecordLayout kMovimentoPrograma{"MovimentoPrograma",
+  {
+    {"IDPESSOA", "S", 7},
+    {"PROGRAMA", "N", 4},
+    {"código da lei", "S", 7},
+    {"constante 1", "S", 2},
+    {"IDTipoMovimento", "N", 1},
+    {"DATA", "DTRACO", 10},
+    {"NOMEPROGRAMA", "S", 250},
+    {"FINALISTICO", "S", 1},
+    {"OBJETIVO", "S", 250},
+    {"lei do movimento", "S", 7},
+    {"NOTA", "S", 250}}};
 
 void MovimentoPrograma(MonthlyRun& run) {
   if (!run.Cria_Arquivo("MovimentoPrograma")) return;
@@ -81,19 +103,11 @@ void MovimentoPrograma(MonthlyRun& run) {
       s.IDPESSOA + " AND " + monthAndYearOf(run, "A.DTMOV"));
   run.eachRow([&](db::Dataset& q) {
     const std::string law = lawCode(run, q.str("CODLEI"), q.str("TB"));
-    run.line({{s.IDPESSOA, "S", 7},
-              {q.str("PROGRAMA"), "N", 4},
-              {law, "S", 7},
-              {"1", "S", 2},
-              {q.str("IDTipoMovimento"), "N", 1},
-              {q.str("DATA"), "DTRACO", 10},
-              {q.str("NOMEPROGRAMA"), "S", 250},
-              {q.str("FINALISTICO"), "S", 1},
-              {q.str("OBJETIVO"), "S", 250},
-              {movementLaw(q.str("IDTipoMovimento"), law), "S", 7},
-              {q.str("NOTA"), "S", 250}});
+    run.line(kMovimentoPrograma, {s.IDPESSOA, q.str("PROGRAMA"), law, "1", q.str("IDTipoMovimento"), q.str("DATA"), q.str("NOMEPROGRAMA"), q.str("FINALISTICO"), q.str("OBJETIVO"), movementLaw(q.str("IDTipoMovimento"), law), q.str("NOTA")});
   });
 }
+
+const RecordLayout kIndicador{"Indicador", {{"IDPESSOA", "S", 7}, {"INDICADOR", "S", 4}, {"código da lei", "S", 7}}};
 
 void Indicador(MonthlyRun& run) {
   if (!run.Cria_Arquivo("Indicador")) return;
@@ -102,13 +116,30 @@ void Indicador(MonthlyRun& run) {
       "SELECT A.CODMETA AS INDICADOR, A.CODLEI FROM PPA_METAS A INNER JOIN PPA_CADASTRO B ON B.CODLEI = A.CODLEI "
       "WHERE B.MODULO = 'PPA'");
   run.eachRow([&](db::Dataset& q) {
-    run.line(
-        {{s.IDPESSOA, "S", 7}, {q.str("INDICADOR"), "S", 4}, {lawCode(run, q.str("CODLEI"), "PPA_CADASTRO"), "S", 7}});
+    run.line(kIndicador, {s.IDPESSOA, q.str("INDICADOR"), lawCode(run, q.str("CODLEI"), "PPA_CADASTRO")});
   });
-  previousYearIndicators(run, [&](const db::Dataset& f, const std::string& planLaw) {
-    return std::vector<Field>{{s.IDPESSOA, "S", 7}, {f.str("CODIGOINDICADOR"), "S", 4}, {planLaw, "S", 7}};
+  previousYearIndicators(run, kIndicador, [&](const db::Dataset& f, const std::string& planLaw) {
+    return std::vector<FieldValue>{s.IDPESSOA, f.str("CODIGOINDICADOR"), planLaw};
   });
 }
+
+const RecordLayout kMovimentoIndicador{"MovimentoIndicador",
+  {
+    {"IDPESSOA", "S", 7},
+    {"CODMETA", "S", 4},
+    {"código da lei", "S", 7},
+    {"constante 1", "S", 2},
+    {"IDTipoMovimento", "N", 1},
+    {"DTMOVIMENTO", "DTRACO", 10},
+    {"TIPOINDIC", "S", 3},
+    {"NATURINDIC", "S", 1},
+    {"NOMEINDICADOR", "S", 250},
+    {"TCE_PUBLICO", "S", 3},
+    {"DTBASE", "DTRACO", 10},
+    {"MEDIDA", "S", 3},
+    {"MEDIDAINICIAL", "V", 14},
+    {"lei do movimento", "S", 7},
+    {"JUSTIFICA", "S", 250}}};
 
 void MovimentoIndicador(MonthlyRun& run) {
   if (!run.Cria_Arquivo("MovimentoIndicador")) return;
@@ -122,38 +153,24 @@ void MovimentoIndicador(MonthlyRun& run) {
       s.IDPESSOA + " AND " + monthAndYearOf(run, "A.DTMOV"));
   run.eachRow([&](db::Dataset& q) {
     const std::string law = lawCode(run, q.str("CODLEI"), "PPA_CADASTRO");
-    run.line({{s.IDPESSOA, "S", 7},
-              {q.str("CODMETA"), "S", 4},
-              {law, "S", 7},
-              {"1", "S", 2},
-              {q.str("IDTipoMovimento"), "N", 1},
-              {q.str("DTMOVIMENTO"), "DTRACO", 10},
-              {q.str("TIPOINDIC"), "S", 3},
-              {q.str("NATURINDIC"), "S", 1},
-              {q.str("NOMEINDICADOR"), "S", 250},
-              {q.str("TCE_PUBLICO"), "S", 3},
-              {q.str("DTBASE"), "DTRACO", 10},
-              {q.str("MEDIDA"), "S", 3},
-              {q.str("MEDIDAINICIAL"), "V", 14},
-              {movementLaw(q.str("IDTipoMovimento"), law), "S", 7},
-              {q.str("JUSTIFICA"), "S", 250}});
+    run.line(kMovimentoIndicador, {s.IDPESSOA, q.str("CODMETA"), law, "1", q.str("IDTipoMovimento"), q.str("DTMOVIMENTO"), q.str("TIPOINDIC"), q.str("NATURINDIC"), q.str("NOMEINDICADOR"), q.str("TCE_PUBLICO"), q.str("DTBASE"), q.str("MEDIDA"), q.str("MEDIDAINICIAL"), movementLaw(q.str("IDTipoMovimento"), law), q.str("JUSTIFICA")});
   });
-  previousYearIndicators(run, [&](const db::Dataset& f, const std::string& planLaw) {
-    return std::vector<Field>{{s.IDPESSOA, "S", 7},
-                              {f.str("CODIGOINDICADOR"), "S", 4},
-                              {planLaw, "S", 7},
-                              {"1", "S", 2},
-                              {f.str("TIPOMOVIMENTO"), "N", 1},
-                              {f.str("DATAMOVIMENTO"), "DTRACO", 10},
-                              {f.str("TIPOINDICADOR"), "S", 3},
-                              {f.str("NATUREZAINDICADOR"), "S", 1},
-                              {f.str("DESCRICAO"), "S", 250},
-                              {f.str("TIPOPUBLICOALVO"), "S", 3},
-                              {f.str("DATABASE"), "DTRACO", 10},
-                              {f.str("UNIDADEMEDIDA"), "S", 3},
-                              {f.str("MEDIDAINICIAL"), "V", 14},
-                              {movementLaw(f.str("TIPOMOVIMENTO"), f.str("CTRLLEIATOMOVIMENTO")), "S", 7},
-                              {f.str("NOTAEXPLICATIVA"), "S", 250}};
+  previousYearIndicators(run, kMovimentoIndicador, [&](const db::Dataset& f, const std::string& planLaw) {
+    return std::vector<FieldValue>{s.IDPESSOA,
+                                   f.str("CODIGOINDICADOR"),
+                                   planLaw,
+                                   "1",
+                                   f.str("TIPOMOVIMENTO"),
+                                   f.str("DATAMOVIMENTO"),
+                                   f.str("TIPOINDICADOR"),
+                                   f.str("NATUREZAINDICADOR"),
+                                   f.str("DESCRICAO"),
+                                   f.str("TIPOPUBLICOALVO"),
+                                   f.str("DATABASE"),
+                                   f.str("UNIDADEMEDIDA"),
+                                   f.str("MEDIDAINICIAL"),
+                                   movementLaw(f.str("TIPOMOVIMENTO"), f.str("CTRLLEIATOMOVIMENTO")),
+                                   f.str("NOTAEXPLICATIVA")};
   });
 }
 
@@ -166,6 +183,14 @@ std::string measureOfTheYear(const std::string& a, const std::string& b) {
   return sql + " END AS MEDIDA_ESPERADA";
 }
 
+const RecordLayout kMedidaEsperadaIndicador{"MedidaEsperadaIndicador",
+  {
+    {"IDPESSOA", "S", 7},
+    {"CODMETA", "S", 4},
+    {"código da lei", "S", 7},
+    {"ANOBASE", "N", 4},
+    {"MEDIDA_ESPERADA", "V", 14}}};
+
 void MedidaEsperadaIndicador(MonthlyRun& run) {
   if (!run.Cria_Arquivo("MedidaEsperadaIndicador")) return;
   const auto& s = run.state();
@@ -177,20 +202,20 @@ void MedidaEsperadaIndicador(MonthlyRun& run) {
             january(run) + ") OR (A.TIPO_LANC = 'IN' AND " + monthOf(run, "B.DTINIALT") + ") UNION ALL " + columns +
             " FROM PPA_METAALT A INNER JOIN PPA_CADASTRO B ON B.CODLEI = A.CODLEI WHERE " + monthOf(run, "B.DTINIALT"));
   run.eachRow([&](db::Dataset& q) {
-    run.line({{s.IDPESSOA, "S", 7},
-              {q.str("CODMETA"), "S", 4},
-              {lawCode(run, q.str("CODLEI"), "PPA_CADASTRO"), "S", 7},
-              {q.str("ANOBASE"), "N", 4},
-              {q.str("MEDIDA_ESPERADA"), "V", 14}});
+    run.line(kMedidaEsperadaIndicador, {s.IDPESSOA, q.str("CODMETA"), lawCode(run, q.str("CODLEI"), "PPA_CADASTRO"), q.str("ANOBASE"), q.str("MEDIDA_ESPERADA")});
   });
-  previousYearIndicators(run, [&](const db::Dataset& f, const std::string& planLaw) {
-    return std::vector<Field>{{s.IDPESSOA, "S", 7},
-                              {f.str("CODIGOINDICADOR"), "S", 4},
-                              {planLaw, "S", 7},
-                              {s.Mexer, "N", 4},
-                              {f.str("MEDIDAESPERADA"), "V", 14}};
+  previousYearIndicators(run, kMedidaEsperadaIndicador, [&](const db::Dataset& f, const std::string& planLaw) {
+    return std::vector<FieldValue>{s.IDPESSOA, f.str("CODIGOINDICADOR"), planLaw, s.Mexer, f.str("MEDIDAESPERADA")};
   });
 }
+
+const RecordLayout kProgramaXIndicador{"ProgramaXIndicador",
+  {
+    {"IDPESSOA", "S", 7},
+    {"PROGRAMA", "N", 4},
+    {"código da lei do programa", "S", 7},
+    {"CODMETA", "S", 4},
+    {"código da lei do indicador", "S", 7}}};
 
 void ProgramaXIndicador(MonthlyRun& run) {
   if (!run.Cria_Arquivo("ProgramaXIndicador")) return;
@@ -203,20 +228,23 @@ void ProgramaXIndicador(MonthlyRun& run) {
   run.query(columns + "PPA_METAS" + joins + "WHERE C.MODULO = 'PPA' AND " + january(run) + "UNION ALL " + columns +
             "PPA_METAALT" + joins + "WHERE " + monthAndYearOf(run, "C.DTINIALT"));
   run.eachRow([&](db::Dataset& q) {
-    run.line({{s.IDPESSOA, "S", 7},
-              {q.str("PROGRAMA"), "N", 4},
-              {lawCode(run, q.str("LEI_PROG"), "PPA_CADASTRO"), "S", 7},
-              {q.str("CODMETA"), "S", 4},
-              {lawCode(run, q.str("LEI_META"), "PPA_CADASTRO"), "S", 7}});
+    run.line(kProgramaXIndicador, {s.IDPESSOA, q.str("PROGRAMA"), lawCode(run, q.str("LEI_PROG"), "PPA_CADASTRO"), q.str("CODMETA"), lawCode(run, q.str("LEI_META"), "PPA_CADASTRO")});
   });
-  previousYearIndicators(run, [&](const db::Dataset& f, const std::string& planLaw) {
-    return std::vector<Field>{{s.IDPESSOA, "S", 7},
-                              {f.str("PROGRAMA"), "N", 4},
-                              {planLaw, "S", 7},
-                              {f.str("CODIGOINDICADOR"), "S", 4},
-                              {planLaw, "S", 7}};
+  previousYearIndicators(run, kProgramaXIndicador, [&](const db::Dataset& f, const std::string& planLaw) {
+    return std::vector<FieldValue>{s.IDPESSOA, f.str("PROGRAMA"), planLaw, f.str("CODIGOINDICADOR"), planLaw};
   });
 }
+
+const RecordLayout kCancelamentoProgramaXIndicador{"CancelamentoProgramaXIndicador",
+  {
+    {"IDPESSOA", "S", 7},
+    {"PROGRAMA", "N", 4},
+    {"código da lei do programa", "S", 7},
+    {"CODMETA", "N", 4},
+    {"código da lei do indicador", "S", 7},
+    {"DTCANC", "DTRACO", 10},
+    {"JUSTIFICA", "S", 250},
+    {"vazio", "S", 7}}};
 
 void CancelamentoProgramaXIndicador(MonthlyRun& run) {
   if (!run.Cria_Arquivo("CancelamentoProgramaXIndicador")) return;
@@ -228,16 +256,16 @@ void CancelamentoProgramaXIndicador(MonthlyRun& run) {
       "WHERE A.SITUACAO = 'EX' AND " +
       monthAndYearOf(run, "C.DTINIALT"));
   run.eachRow([&](db::Dataset& q) {
-    run.line({{s.IDPESSOA, "S", 7},
-              {q.str("PROGRAMA"), "N", 4},
-              {lawCode(run, q.str("LEI_PROG"), "PPA_CADASTRO"), "S", 7},
-              {q.str("CODMETA"), "N", 4},
-              {lawCode(run, q.str("LEI_META"), "PPA_CADASTRO"), "S", 7},
-              {q.str("DTCANC"), "DTRACO", 10},
-              {q.str("JUSTIFICA"), "S", 250},
-              {"", "S", 7}});
+    run.line(kCancelamentoProgramaXIndicador, {s.IDPESSOA, q.str("PROGRAMA"), lawCode(run, q.str("LEI_PROG"), "PPA_CADASTRO"), q.str("CODMETA"), lawCode(run, q.str("LEI_META"), "PPA_CADASTRO"), q.str("DTCANC"), q.str("JUSTIFICA"), ""});
   });
 }
+
+const RecordLayout kIndicadorXObjetivoMilenio{"IndicadorXObjetivoMilenio",
+  {
+    {"IDPESSOA", "S", 7},
+    {"CODMETA", "S", 4},
+    {"código da lei", "S", 7},
+    {"OBJET_MILENIO", "S", 2}}};
 
 void IndicadorXObjetivoMilenio(MonthlyRun& run) {
   if (!run.Cria_Arquivo("IndicadorXObjetivoMilenio")) return;
@@ -251,16 +279,16 @@ void IndicadorXObjetivoMilenio(MonthlyRun& run) {
       monthOf(run, "C.DTINIALT") + " AND B.OBJET_MILENIO IS NOT NULL");
   run.eachRow([&](db::Dataset& q) {
     run.check(TMSG::IndicadorXObjetivoMilenio_MSG(q));
-    run.line({{s.IDPESSOA, "S", 7},
-              {q.str("CODMETA"), "S", 4},
-              {lawCode(run, q.str("CODLEI"), "PPA_CADASTRO"), "S", 7},
-              {q.str("OBJET_MILENIO"), "S", 2}});
+    run.line(kIndicadorXObjetivoMilenio, {s.IDPESSOA, q.str("CODMETA"), lawCode(run, q.str("CODLEI"), "PPA_CADASTRO"), q.str("OBJET_MILENIO")});
   });
-  previousYearIndicators(run, [&](const db::Dataset& f, const std::string& planLaw) {
-    return std::vector<Field>{
-        {s.IDPESSOA, "S", 7}, {f.str("CODIGOINDICADOR"), "S", 4}, {planLaw, "S", 7}, {f.str("OBJET_MILENIO"), "S", 2}};
+  previousYearIndicators(run, kIndicadorXObjetivoMilenio, [&](const db::Dataset& f, const std::string& planLaw) {
+    return std::vector<FieldValue>{s.IDPESSOA, f.str("CODIGOINDICADOR"), planLaw, f.str("OBJET_MILENIO")};
   });
 }
+
+const RecordLayout kMedidaEsperadaObjetivoMilenio{
+    "MedidaEsperadaObjetivoMilenio",
+    {{"IDPESSOA", "S", 7}, {"OBJET_MILENIO", "S", 2}, {"Mexer", "N", 4}, {"MEDIDA", "S", 3}, {"valor do ano", "V", 14}}};
 
 void MedidaEsperadaObjetivoMilenio(MonthlyRun& run) {
   if (!run.Cria_Arquivo("MedidaEsperadaObjetivoMilenio")) return;
@@ -275,21 +303,23 @@ void MedidaEsperadaObjetivoMilenio(MonthlyRun& run) {
   run.eachRow([&](db::Dataset& q) {
     // A year outside the plan has no measure: the field stays empty rather
     // than repeating another goal's value.
-    Field measure = raw("");
+    FieldValue measure = emptyField;
     const std::string anoini = q.str("ANOINI");
     for (int i = 0; i < 4 && !anoini.empty(); ++i)
       if (s.Mexer == std::to_string(q.field("ANOINI").asInt() + i)) {
-        measure = {q.str("ANO" + std::to_string(i + 1)), "V", 14};
+        measure = q.str("ANO" + std::to_string(i + 1));
         break;
       }
     run.check(TMSG::MedidaEsperadaObjetivoMilenio_MSG(q));
-    run.line({{s.IDPESSOA, "S", 7},
-              {q.str("OBJET_MILENIO"), "S", 2},
-              {s.Mexer, "N", 4},
-              {q.str("MEDIDA"), "S", 3},
-              measure});
+    run.line(kMedidaEsperadaObjetivoMilenio, {s.IDPESSOA, q.str("OBJET_MILENIO"), s.Mexer, q.str("MEDIDA"), measure});
   });
 }
+
+const RecordLayout kAcao{"Acao",
+  {
+    {"IDPESSOA", "S", 7},
+    {"CODACAO", "N", 4},
+    {"código da lei", "S", 7}}};
 
 void Acao(MonthlyRun& run) {
   if (!run.Cria_Arquivo("Acao")) return;
@@ -321,9 +351,33 @@ void Acao(MonthlyRun& run) {
       "INNER JOIN PPA_ACOES C ON C.CODACAO = A.CODACAO INNER JOIN TABEMPRESA B ON B.EMPRESA = C.EMPRESA WHERE " +
       monthOf(run, "D.DTINIALT"));
   run.eachRow([&](db::Dataset& q) {
-    run.line({{s.IDPESSOA, "S", 7}, {q.str("CODACAO"), "N", 4}, {lawCode(run, q.str("CODLEI"), q.str("TB")), "S", 7}});
+    run.line(kAcao, {s.IDPESSOA, q.str("CODACAO"), lawCode(run, q.str("CODLEI"), q.str("TB"))});
   });
 }
+
+const RecordLayout kMovimentoAcao{"MovimentoAcao",
+  {
+    {"IDPESSOA", "S", 7},
+    {"CODACAO", "N", 4},
+    {"código da lei", "S", 7},
+    {"constante 1", "N", 2},
+    {"DTMOVIMENTO", "DTRACO", 10},
+    {"IDTIPOMOVIMENTO", "N", 1},
+    {"IDPESSOA", "S", 7},
+    {"FUNCAO", "N", 2},
+    {"SUBFUNCAO", "N", 3},
+    {"Mexer", "N", 4},
+    {"NATUREZAACAO", "N", 2},
+    {"TIPOEXEC", "N", 2},
+    {"TIPOACAO", "N", 1},
+    {"ACAO_CONTINUA", "N", 1},
+    {"DESCR_ACAO", "S", 250},
+    {"CODPRODUTO", "S", 3},
+    {"MEDIDA", "S", 3},
+    {"INICIO", "DTRACO", 10},
+    {"FIM", "DTRACO", 10},
+    {"lei do movimento", "S", 7},
+    {"JUSTIFICA", "S", 250}}};
 
 void MovimentoAcao(MonthlyRun& run) {
   if (!run.Cria_Arquivo("MovimentoAcao")) return;
@@ -341,29 +395,17 @@ void MovimentoAcao(MonthlyRun& run) {
   run.query(branch("CAD_LEISDIVERSAS", "B.CODLEI_DIVERSAS") + " UNION ALL " + branch("PPA_CADASTRO", "A.CODLEI"));
   run.eachRow([&](db::Dataset& q) {
     const std::string law = lawCode(run, q.str("CODLEI"), q.str("TB"));
-    run.line({{s.IDPESSOA, "S", 7},
-              {q.str("CODACAO"), "N", 4},
-              {law, "S", 7},
-              {"1", "N", 2},
-              {q.str("DTMOVIMENTO"), "DTRACO", 10},
-              {q.str("IDTIPOMOVIMENTO"), "N", 1},
-              {s.IDPESSOA, "S", 7},
-              {q.str("FUNCAO"), "N", 2},
-              {q.str("SUBFUNCAO"), "N", 3},
-              {s.Mexer, "N", 4},
-              {q.str("NATUREZAACAO"), "N", 2},
-              {q.str("TIPOEXEC"), "N", 2},
-              {q.str("TIPOACAO"), "N", 1},
-              {q.str("ACAO_CONTINUA"), "N", 1},
-              {q.str("DESCR_ACAO"), "S", 250},
-              {q.str("CODPRODUTO"), "S", 3},
-              {q.str("MEDIDA"), "S", 3},
-              {q.str("INICIO"), "DTRACO", 10},
-              {q.str("FIM"), "DTRACO", 10},
-              {movementLaw(q.str("IDTIPOMOVIMENTO"), law), "S", 7},
-              {q.str("JUSTIFICA"), "S", 250}});
+    run.line(kMovimentoAcao, {s.IDPESSOA, q.str("CODACAO"), law, "1", q.str("DTMOVIMENTO"), q.str("IDTIPOMOVIMENTO"), s.IDPESSOA, q.str("FUNCAO"), q.str("SUBFUNCAO"), s.Mexer, q.str("NATUREZAACAO"), q.str("TIPOEXEC"), q.str("TIPOACAO"), q.str("ACAO_CONTINUA"), q.str("DESCR_ACAO"), q.str("CODPRODUTO"), q.str("MEDIDA"), q.str("INICIO"), q.str("FIM"), movementLaw(q.str("IDTIPOMOVIMENTO"), law), q.str("JUSTIFICA")});
   });
 }
+
+const RecordLayout kAcaoXPrograma{"AcaoXPrograma",
+  {
+    {"IDPESSOA", "S", 7},
+    {"CODACAO", "N", 4},
+    {"código da lei da ação", "7", 7},
+    {"PROGRAMA", "N", 4},
+    {"código da lei do programa", "7", 7}}};
 
 void AcaoXPrograma(MonthlyRun& run) {
   if (!run.Cria_Arquivo("AcaoXPrograma")) return;
@@ -392,13 +434,20 @@ void AcaoXPrograma(MonthlyRun& run) {
       "INNER JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA WHERE " +
       monthOf(run, "C.DTINIALT"));
   run.eachRow([&](db::Dataset& q) {
-    run.line({{s.IDPESSOA, "S", 7},
-              {q.str("CODACAO"), "N", 4},
-              {lawCode(run, q.str("CODLEI"), q.str("TB")), "7", 7},
-              {q.str("PROGRAMA"), "N", 4},
-              {lawCode(run, q.str("LEI_PROG"), q.str("TB")), "7", 7}});
+    run.line(kAcaoXPrograma, {s.IDPESSOA, q.str("CODACAO"), lawCode(run, q.str("CODLEI"), q.str("TB")), q.str("PROGRAMA"), lawCode(run, q.str("LEI_PROG"), q.str("TB"))});
   });
 }
+
+const RecordLayout kCancelamentoAcaoXPrograma{"CancelamentoAcaoXPrograma",
+  {
+    {"IDPESSOA", "S", 7},
+    {"CODACAO", "N", 4},
+    {"código da lei da ação", "S", 7},
+    {"PROGRAMA", "N", 4},
+    {"código da lei do programa", "S", 7},
+    {"DTINIALT", "DTRACO", 10},
+    {"JUSTIFICA", "S", 250},
+    {"código da lei da ação", "S", 7}}};
 
 void CancelamentoAcaoXPrograma(MonthlyRun& run) {
   if (!run.Cria_Arquivo("CancelamentoAcaoXPrograma")) return;
@@ -416,16 +465,16 @@ void CancelamentoAcaoXPrograma(MonthlyRun& run) {
             branch("A.CODLEI, B.CODLEI AS LEI_PROG", monthOf(run, "C.DTINIALT") + " AND A.SITUACAO = 'EX'"));
   run.eachRow([&](db::Dataset& q) {
     const std::string actionLaw = lawCode(run, q.str("CODLEI"), "PPA_CADASTRO");
-    run.line({{s.IDPESSOA, "S", 7},
-              {q.str("CODACAO"), "N", 4},
-              {actionLaw, "S", 7},
-              {q.str("PROGRAMA"), "N", 4},
-              {lawCode(run, q.str("LEI_PROG"), "PPA_CADASTRO"), "S", 7},
-              {q.str("DTINIALT"), "DTRACO", 10},
-              {q.str("JUSTIFICA"), "S", 250},
-              {actionLaw, "S", 7}});
+    run.line(kCancelamentoAcaoXPrograma, {s.IDPESSOA, q.str("CODACAO"), actionLaw, q.str("PROGRAMA"), lawCode(run, q.str("LEI_PROG"), "PPA_CADASTRO"), q.str("DTINIALT"), q.str("JUSTIFICA"), actionLaw});
   });
 }
+
+const RecordLayout kAcaoAno{"AcaoAno",
+  {
+    {"IDPESSOA", "S", 7},
+    {"CODACAO", "N", 4},
+    {"código da lei", "S", 7},
+    {"Mexer", "N", 4}}};
 
 void AcaoAno(MonthlyRun& run) {
   if (!run.Cria_Arquivo("AcaoAno")) return;
@@ -451,10 +500,7 @@ void AcaoAno(MonthlyRun& run) {
       "INNER JOIN TABEMPRESA B ON B.EMPRESA = D.EMPRESA WHERE " +
       monthOf(run, "C.DTINIALT"));
   run.eachRow([&](db::Dataset& q) {
-    run.line({{s.IDPESSOA, "S", 7},
-              {q.str("CODACAO"), "N", 4},
-              {lawCode(run, q.str("CODLEI"), q.str("TB")), "S", 7},
-              {s.Mexer, "N", 4}});
+    run.line(kAcaoAno, {s.IDPESSOA, q.str("CODACAO"), lawCode(run, q.str("CODLEI"), q.str("TB")), s.Mexer});
   });
 }
 
@@ -466,6 +512,20 @@ std::string valueOfTheYear(const std::string& column, const std::string& alias) 
     sql += " WHEN " + std::to_string(i) + " THEN COALESCE(B." + column + std::to_string(i + 1) + ",0)";
   return sql + " ELSE 0 END AS " + alias;
 }
+
+const RecordLayout kMovimentoAcaoAno{"MovimentoAcaoAno",
+  {
+    {"IDPESSOA", "S", 7},
+    {"CODACAO", "N", 4},
+    {"código da lei", "S", 7},
+    {"Mexer", "N", 4},
+    {"constante 1", "N", 2},
+    {"dtMovimento", "DTRACO", 10},
+    {"IDTipoMovimento", "N", 1},
+    {"META", "V", 14},
+    {"RECURSO", "V", 16},
+    {"lei do movimento", "S", 7},
+    {"JUSTIFICA", "S", 250}}};
 
 void MovimentoAcaoAno(MonthlyRun& run) {
   if (!run.Cria_Arquivo("MovimentoAcaoAno")) return;
@@ -488,19 +548,16 @@ void MovimentoAcaoAno(MonthlyRun& run) {
     const std::string law = lawCode(run, q.str("CODLEI"), q.str("TB"));
     const std::string tipo = q.str("IDTipoMovimento");
     run.check(TMSG::MovimentoAcaoAno_MSG(q));
-    run.line({{s.IDPESSOA, "S", 7},
-              {q.str("CODACAO"), "N", 4},
-              {law, "S", 7},
-              {s.Mexer, "N", 4},
-              {"1", "N", 2},
-              {q.str("dtMovimento"), "DTRACO", 10},
-              {tipo, "N", 1},
-              {q.str("META"), "V", 14},
-              {q.str("RECURSO"), "V", 16},
-              {movementLaw(tipo, law), "S", 7},
-              {q.str("JUSTIFICA"), "S", 250}});
+    run.line(kMovimentoAcaoAno, {s.IDPESSOA, q.str("CODACAO"), law, s.Mexer, "1", q.str("dtMovimento"), tipo, q.str("META"), q.str("RECURSO"), movementLaw(tipo, law), q.str("JUSTIFICA")});
   });
 }
+
+const RecordLayout kProjetoAtividade{"ProjetoAtividade",
+  {
+    {"IDPESSOA", "S", 7},
+    {"PROJATIV", "N", 4},
+    {"Mexer", "N", 4},
+    {"NOME", "S", 250}}};
 
 void ProjetoAtividade(MonthlyRun& run) {
   if (!run.Cria_Arquivo("ProjetoAtividade")) return;
@@ -514,11 +571,26 @@ void ProjetoAtividade(MonthlyRun& run) {
       "WHERE Z.UNIDADE = A.UNIDADE AND Z.ORGAO = A.ORGAO AND Z.FUNCAO = A.FUNCAO AND Z.SUBFUNCAO = A.SUBFUNCAO "
       "AND Z.PROGRAMA = D.PROGRAMA AND Z.PROJATIV = A.PROJATIV) AND COALESCE(B.ENVIADO_TCE,'N') <> 'S'");
   run.eachRow([&](db::Dataset& q) {
-    run.line({{s.IDPESSOA, "S", 7}, {q.str("PROJATIV"), "N", 4}, {s.Mexer, "N", 4}, {q.str("NOME"), "S", 250}});
+    run.line(kProjetoAtividade, {s.IDPESSOA, q.str("PROJATIV"), s.Mexer, q.str("NOME")});
     // Sent once: the mark commits with the file.
     run.markSent("UPDATE TABPROJATIV Z SET Z.ENVIADO_TCE = 'S' WHERE Z.PROJATIV = ?", {q.field("PROJATIV")});
   });
 }
+
+const RecordLayout kCorrelacaoAcaoXProjetoAtividade{"CorrelacaoAcaoXProjetoAtividade",
+  {
+    {"IDPESSOA", "S", 7},
+    {"ORIGEM", "S", 7},
+    {"CODACAO", "N", 4},
+    {"código da lei", "S", 7},
+    {"ANO_ACAO", "N", 4},
+    {"PROJATIV", "N", 4},
+    {"Mexer", "N", 4},
+    {"ORGAO", "N", 2},
+    {"UNIDADE", "N", 3},
+    {"FUNCAO", "N", 2},
+    {"SUBFUNCAO", "N", 3},
+    {"PROGRAMA", "N", 4}}};
 
 void CorrelacaoAcaoXProjetoAtividade(MonthlyRun& run) {
   if (!run.Cria_Arquivo("CorrelacaoAcaoXProjetoAtividade")) return;
@@ -550,20 +622,21 @@ void CorrelacaoAcaoXProjetoAtividade(MonthlyRun& run) {
             "INNER JOIN PPA_PROGRAMA E ON E.CODPROG = A.CODPROG WHERE " +
             monthOf(run, "D.DTINIALT"));
   run.eachRow([&](db::Dataset& q) {
-    run.line({{s.IDPESSOA, "S", 7},
-              {q.str("ORIGEM"), "S", 7},
-              {q.str("CODACAO"), "N", 4},
-              {lawCode(run, q.str("CODLEI"), q.str("TB")), "S", 7},
-              {q.str("ANO_ACAO"), "N", 4},
-              {q.str("PROJATIV"), "N", 4},
-              {s.Mexer, "N", 4},
-              {q.str("ORGAO"), "N", 2},
-              {q.str("UNIDADE"), "N", 3},
-              {q.str("FUNCAO"), "N", 2},
-              {q.str("SUBFUNCAO"), "N", 3},
-              {q.str("PROGRAMA"), "N", 4}});
+    run.line(kCorrelacaoAcaoXProjetoAtividade, {s.IDPESSOA, q.str("ORIGEM"), q.str("CODACAO"), lawCode(run, q.str("CODLEI"), q.str("TB")), q.str("ANO_ACAO"), q.str("PROJATIV"), s.Mexer, q.str("ORGAO"), q.str("UNIDADE"), q.str("FUNCAO"), q.str("SUBFUNCAO"), q.str("PROGRAMA")});
   });
 }
+
+const RecordLayout kCancelamentoCorrelacaoAcaoXProjetoAtividade{"CancelamentoCorrelacaoAcaoXProjetoAtividade",
+  {
+    {"IDPESSOA", "S", 7},
+    {"CODACAO", "N", 4},
+    {"código da lei", "S", 7},
+    {"ANO_ACAO", "N", 4},
+    {"PROJATIV", "N", 4},
+    {"Mexer", "N", 4},
+    {"DTINIALT", "DTRACO", 10},
+    {"NOTA", "S", 250},
+    {"código da lei", "S", 7}}};
 
 void CancelamentoCorrelacaoAcaoXProjetoAtividade(MonthlyRun& run) {
   if (!run.Cria_Arquivo("CancelamentoCorrelacaoAcaoXProjetoAtividade")) return;
@@ -582,39 +655,31 @@ void CancelamentoCorrelacaoAcaoXProjetoAtividade(MonthlyRun& run) {
             " UNION ALL " + branch("A.CODLEI", "", ""));
   run.eachRow([&](db::Dataset& q) {
     const std::string law = lawCode(run, q.str("CODLEI"), "PPA_CADASTRO");
-    run.line({{s.IDPESSOA, "S", 7},
-              {q.str("CODACAO"), "N", 4},
-              {law, "S", 7},
-              {q.str("ANO_ACAO"), "N", 4},
-              {q.str("PROJATIV"), "N", 4},
-              {s.Mexer, "N", 4},
-              {q.str("DTINIALT"), "DTRACO", 10},
-              {q.str("NOTA"), "S", 250},
-              {law, "S", 7}});
+    run.line(kCancelamentoCorrelacaoAcaoXProjetoAtividade, {s.IDPESSOA, q.str("CODACAO"), law, q.str("ANO_ACAO"), q.str("PROJATIV"), s.Mexer, q.str("DTINIALT"), q.str("NOTA"), law});
   });
 }
 
 }  // namespace
 
-void registerPlanejamentoPpa(generator::WriterTable& t) {
-  t.insert({{"Programa", &Programa},
-            {"MovimentoPrograma", &MovimentoPrograma},
-            {"Indicador", &Indicador},
-            {"MovimentoIndicador", &MovimentoIndicador},
-            {"MedidaEsperadaIndicador", &MedidaEsperadaIndicador},
-            {"ProgramaXIndicador", &ProgramaXIndicador},
-            {"CancelamentoProgramaXIndicador", &CancelamentoProgramaXIndicador},
-            {"IndicadorXObjetivoMilenio", &IndicadorXObjetivoMilenio},
-            {"MedidaEsperadaObjetivoMilenio", &MedidaEsperadaObjetivoMilenio},
-            {"Acao", &Acao},
-            {"MovimentoAcao", &MovimentoAcao},
-            {"AcaoXPrograma", &AcaoXPrograma},
-            {"CancelamentoAcaoXPrograma", &CancelamentoAcaoXPrograma},
-            {"AcaoAno", &AcaoAno},
-            {"MovimentoAcaoAno", &MovimentoAcaoAno},
-            {"ProjetoAtividade", &ProjetoAtividade},
-            {"CorrelacaoAcaoXProjetoAtividade", &CorrelacaoAcaoXProjetoAtividade},
-            {"CancelamentoCorrelacaoAcaoXProjetoAtividade", &CancelamentoCorrelacaoAcaoXProjetoAtividade}});
+void registerPlanejamentoPpa(Registry& r) {
+  r.add(kPrograma, &Programa);
+  r.add(kMovimentoPrograma, &MovimentoPrograma);
+  r.add(kIndicador, &Indicador);
+  r.add(kMovimentoIndicador, &MovimentoIndicador);
+  r.add(kMedidaEsperadaIndicador, &MedidaEsperadaIndicador);
+  r.add(kProgramaXIndicador, &ProgramaXIndicador);
+  r.add(kCancelamentoProgramaXIndicador, &CancelamentoProgramaXIndicador);
+  r.add(kIndicadorXObjetivoMilenio, &IndicadorXObjetivoMilenio);
+  r.add(kMedidaEsperadaObjetivoMilenio, &MedidaEsperadaObjetivoMilenio);
+  r.add(kAcao, &Acao);
+  r.add(kMovimentoAcao, &MovimentoAcao);
+  r.add(kAcaoXPrograma, &AcaoXPrograma);
+  r.add(kCancelamentoAcaoXPrograma, &CancelamentoAcaoXPrograma);
+  r.add(kAcaoAno, &AcaoAno);
+  r.add(kMovimentoAcaoAno, &MovimentoAcaoAno);
+  r.add(kProjetoAtividade, &ProjetoAtividade);
+  r.add(kCorrelacaoAcaoXProjetoAtividade, &CorrelacaoAcaoXProjetoAtividade);
+  r.add(kCancelamentoCorrelacaoAcaoXProjetoAtividade, &CancelamentoCorrelacaoAcaoXProjetoAtividade);
 }
 
 }  // namespace quirana::records

@@ -1,22 +1,46 @@
 #include "records/writers.hpp"
 
+#include "common/text.hpp"
+
 namespace quirana::records {
 
-void registerCadastros(generator::WriterTable& t);
-void registerPlanejamentoPpa(generator::WriterTable& t);
-void registerPlanejamentoCreditos(generator::WriterTable& t);
-void registerPlanejamentoOrcamento(generator::WriterTable& t);
+void registerCadastros(Registry& r);
+void registerPlanejamentoPpa(Registry& r);
+void registerPlanejamentoCreditos(Registry& r);
+void registerPlanejamentoOrcamento(Registry& r);
 
-const generator::WriterTable& writerTable() {
-  static const generator::WriterTable table = [] {
-    generator::WriterTable t;
-    registerCadastros(t);
-    registerPlanejamentoPpa(t);
-    registerPlanejamentoCreditos(t);
-    registerPlanejamentoOrcamento(t);
-    return t;
+void Registry::add(const RecordLayout& layout, generator::Writer writer) {
+  writers.emplace(layout.file, writer);
+  layouts.emplace(layout.file, &layout);
+}
+
+void Registry::add(const std::string& file, generator::Writer writer) { writers.emplace(file, writer); }
+
+namespace {
+
+const Registry& registry() {
+  static const Registry r = [] {
+    Registry all;
+    registerCadastros(all);
+    registerPlanejamentoPpa(all);
+    registerPlanejamentoCreditos(all);
+    registerPlanejamentoOrcamento(all);
+    return all;
   }();
-  return table;
+  return r;
+}
+
+}  // namespace
+
+const generator::WriterTable& writerTable() { return registry().writers; }
+
+const LayoutTable& layoutTable() { return registry().layouts; }
+
+const RecordLayout* findLayout(std::string_view file) {
+  if (file.size() > 4 && iequals(file.substr(file.size() - 4), ".txt")) file.remove_suffix(4);
+  for (const auto& [name, layout] : layoutTable())
+    if (iequals(name, file)) return layout;
+  return nullptr;
 }
 
 }  // namespace quirana::records

@@ -93,5 +93,58 @@ TEST(CommandLine, FailuresSayWhatAndExitTwo) {
   EXPECT_EQ(quirana("--help").status, 0);
 }
 
+TEST(CommandLine, ValidarReportsEachProblemAndExitsByTheResult) {
+  testing::TempFolder folder;
+  const auto write = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream(folder / name, std::ios::binary) << bytes;
+  };
+  write("Orgao.txt", "3101|01|2013|GABINETE|\r\n");
+  write("notas.txt", "anotações\r\n");
+  const CliRun clean = quirana("validar " + folder.path().string());
+  EXPECT_EQ(clean.status, 0) << clean.output;
+  EXPECT_NE(clean.output.find("Orgao.txt: 1 linha, sem problemas\n"), std::string::npos) << clean.output;
+  EXPECT_NE(clean.output.find("Não verificados, nomes que não são arquivos do pacote: notas.txt\n"), std::string::npos);
+
+  write("Unidade.txt", "3101|01|1|2013|SECRETARIA|\r\n3101|01|001|2013\r\n");
+  const CliRun broken = quirana("validar " + folder.path().string());
+  EXPECT_EQ(broken.status, 1) << broken.output;
+  EXPECT_NE(broken.output.find("Unidade.txt: 2 linhas, 2 problemas\n"
+                               "  linha 1, campo 3 (CODUNID): deve ter 3 dígitos, completados com zeros à esquerda; "
+                               "tem 1: \"1\"\n"
+                               "  linha 2: falta o \"|\" depois do último campo\n"),
+            std::string::npos)
+      << broken.output;
+  EXPECT_NE(broken.output.find("Resultado: 2 arquivos verificados, 1 com problemas, 2 problemas no total.\n"),
+            std::string::npos)
+      << broken.output;
+
+  const CliRun json = quirana("validar --json " + folder.path().string());
+  EXPECT_EQ(json.status, 1);
+  EXPECT_NE(json.output.find("{\"arquivo\": \"Unidade.txt\", \"situacao\": \"verificado\", \"linhas\": 2, "
+                             "\"problemas\": [{\"linha\": 1, \"campo\": 3, \"nome_campo\": \"CODUNID\", "),
+            std::string::npos)
+      << json.output;
+  EXPECT_NE(json.output.find("{\"arquivo\": \"notas.txt\", \"situacao\": \"desconhecido\"}"), std::string::npos);
+
+  EXPECT_EQ(quirana("validar " + (folder / "nao-existe").string()).status, 2);
+}
+
+TEST(CommandLine, LayoutShowsFieldKindAndWidth) {
+  const CliRun leiAto = quirana("layout leiato");
+  EXPECT_EQ(leiAto.status, 0) << leiAto.output;
+  EXPECT_NE(leiAto.output.find("LeiAto.txt: 10 campos; cada um seguido de \"|\", linha terminada em CR LF\n"),
+            std::string::npos)
+      << leiAto.output;
+  EXPECT_NE(leiAto.output.find("  8  DTLEI               DTRACO        10\n"), std::string::npos) << leiAto.output;
+  const CliRun risks = quirana("layout RiscosFiscaisLDO.txt");
+  EXPECT_NE(risks.output.find("  4  número do risco       —             —\n"), std::string::npos) << risks.output;
+  EXPECT_NE(risks.output.find("sem \"|\" depois do último"), std::string::npos) << risks.output;
+
+  const CliRun undeclared = quirana("layout PlanoContabil");
+  EXPECT_EQ(undeclared.status, 2);
+  EXPECT_NE(undeclared.output.find("O leiaute de PlanoContabil.txt ainda não está declarado."), std::string::npos);
+  EXPECT_EQ(quirana("layout Nada").status, 2);
+}
+
 }  // namespace
 }  // namespace quirana

@@ -14,11 +14,15 @@ using testing::PackageRequest;
 using testing::runPackage;
 
 // Writers of the test world: they stand in the slots of real files.
+const RecordLayout kEntities{"PessoaAM", {{"EMPRESA", "N", 3}, {"NOME", "S", 10}}};
+const RecordLayout kEntity{"PessoaAM", {{"EMPRESA", "N", 3}}};
+const RecordLayout kEntityDocument{"DocumentoPessoaAM", {{"EMPRESA", "N", 3}}};
+
 void WithRows(MonthlyRun& run) {
   if (!run.Cria_Arquivo("PessoaAM")) return;
   run.query("SELECT EMPRESA, NOME FROM TABEMPRESA ORDER BY EMPRESA");
   run.eachRow([&](db::Dataset& q) {
-    run.line({{q.str("EMPRESA"), "N", 3}, {q.str("NOME"), "S", 10}});
+    run.line(kEntities, {q.str("EMPRESA"), q.str("NOME")});
     run.markSent("UPDATE TABEMPRESA SET ADM = 'X' WHERE EMPRESA = ?", {q.field("EMPRESA")});
   });
 }
@@ -35,7 +39,7 @@ void Inconsistent(MonthlyRun& run) {
   run.eachRow([&](db::Dataset& q) {
     run.check(q.recNo() == 2);
     run.Log("DocumentoPessoaAM", "ERRO 1: teste", "corrigir", static_cast<int>(q.recNo()));
-    run.line({{q.str("EMPRESA"), "N", 3}});
+    run.line(kEntityDocument, {q.str("EMPRESA")});
   });
 }
 
@@ -43,7 +47,7 @@ void CancelsAfterFirstRow(MonthlyRun& run) {
   if (!run.Cria_Arquivo("PessoaAM")) return;
   run.query("SELECT EMPRESA FROM TABEMPRESA ORDER BY EMPRESA");
   run.eachRow([&](db::Dataset& q) {
-    run.line({{q.str("EMPRESA"), "N", 3}});
+    run.line(kEntity, {q.str("EMPRESA")});
     run.markSent("UPDATE TABEMPRESA SET ADM = 'X' WHERE EMPRESA = ?", {q.field("EMPRESA")});
     run.cancel();
   });
@@ -53,7 +57,7 @@ void FailsInTheMiddle(MonthlyRun& run) {
   if (!run.Cria_Arquivo("PessoaAM")) return;
   run.query("SELECT EMPRESA FROM TABEMPRESA ORDER BY EMPRESA");
   run.eachRow([&](db::Dataset& q) {
-    run.line({{q.str("EMPRESA"), "N", 3}});
+    run.line(kEntity, {q.str("EMPRESA")});
     run.markSent("UPDATE TABEMPRESA SET ADM = 'X' WHERE EMPRESA = ?", {q.field("EMPRESA")});
     if (q.recNo() == 2) run.dm().Conexao().query("SELECT * FROM TABELA_QUE_NAO_EXISTE");
   });

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "generator/monthly_run.hpp"
+#include "records/package_check.hpp"
 #include "records/writers.hpp"
 #include "support/installation.hpp"
 
@@ -52,6 +55,18 @@ struct PackageRequest {
   const generator::WriterTable* writers = nullptr;  // the real table when null
 };
 
+// Every file of the folder read against its layout: a writer test fails when
+// its file breaks the court's layout.
+inline void expectConformingPackage(const std::filesystem::path& folder) {
+  if (!std::filesystem::is_directory(folder)) return;
+  for (const records::PackageFile& f : records::checkPackage(folder).files) {
+    for (const LayoutFinding& finding : f.check.findings)
+      ADD_FAILURE() << f.name << ", linha " << finding.line << ", campo " << finding.field << " (" << finding.fieldName
+                    << "): " << finding.problem;
+    if (f.check.findingsLeftOut > 0) ADD_FAILURE() << f.name << ": mais " << f.check.findingsLeftOut << " problemas";
+  }
+}
+
 inline std::unique_ptr<PackageRun> runPackage(Installation& inst, const PackageRequest& r) {
   auto run = std::make_unique<PackageRun>();
   run->folder = inst.folder() / ("pacote-" + std::to_string(r.month));
@@ -70,6 +85,7 @@ inline std::unique_ptr<PackageRun> runPackage(Installation& inst, const PackageR
   generator::MonthlyRun monthly(inst.dm(), run->ui, run->observer, writers);
   run->result = monthly.execute(request);
   run->log = monthly.log();
+  if (!r.writers) expectConformingPackage(run->folder);
   return run;
 }
 
