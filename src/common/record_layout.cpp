@@ -145,7 +145,7 @@ class Checker {
     if (layout_.end == LineEnd::SeparatorCrLf) {
       if (line.back() == '|')
         fields.pop_back();
-      else
+      else if (fields.size() == expected)
         add(number, 0, "falta o \"|\" depois do último campo");
     } else if (fields.size() == expected + 1 && fields.back().empty()) {
       add(number, 0, "este leiaute não tem \"|\" depois do último campo");

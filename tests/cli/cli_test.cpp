@@ -105,7 +105,7 @@ TEST(CommandLine, ValidarReportsEachProblemAndExitsByTheResult) {
   EXPECT_NE(clean.output.find("Orgao.txt: 1 linha, sem problemas\n"), std::string::npos) << clean.output;
   EXPECT_NE(clean.output.find("Não verificados, nomes que não são arquivos do pacote: notas.txt\n"), std::string::npos);
 
-  write("Unidade.txt", "3101|01|1|2013|SECRETARIA|\r\n3101|01|001|2013\r\n");
+  write("Unidade.txt", "3101|01|1|2013|SECRETARIA|\r\n3101|01|001|2013|SECRETARIA\r\n");
   const CliRun broken = quirana("validar " + folder.path().string());
   EXPECT_EQ(broken.status, 1) << broken.output;
   EXPECT_NE(broken.output.find("Unidade.txt: 2 linhas, 2 problemas\n"
@@ -132,7 +132,7 @@ TEST(CommandLine, ValidarReportsEachProblemAndExitsByTheResult) {
 TEST(CommandLine, LayoutShowsFieldKindAndWidth) {
   const CliRun leiAto = quirana("layout leiato");
   EXPECT_EQ(leiAto.status, 0) << leiAto.output;
-  EXPECT_NE(leiAto.output.find("LeiAto.txt: 10 campos; cada um seguido de \"|\", linha terminada em CR LF\n"),
+  EXPECT_NE(leiAto.output.find("LeiAto.txt: 10 campos; cada campo seguido de \"|\", linha terminada em CR LF\n"),
             std::string::npos)
       << leiAto.output;
   EXPECT_NE(leiAto.output.find("  8  DTLEI               DTRACO        10\n"), std::string::npos) << leiAto.output;

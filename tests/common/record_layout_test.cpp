@@ -66,6 +66,7 @@ TEST(RecordLayout, EachKindOfFaultIsReportedWithItsLineAndField) {
       {lineWith(9, "123.456.789"), 1, 9, "deve ter só dígitos"},
       {lineWith(10, "12"), 1, 10, "deve ter 5 dígitos, completados com zeros à direita; tem 2"},
       {"3101|0012|\r\n", 1, 0, "a linha tem 2 campos; o leiaute tem 11"},
+      {"3101|0012\r\n", 1, 0, "a linha tem 2 campos; o leiaute tem 11"},
       {noBar + "\r\n", 1, 0, "falta o \"|\" depois do último campo"},
       {"\r\n", 1, 0, "linha vazia"},
       {clean + noEnd + "\n", 2, 0, "a linha termina em LF sem o CR; o TCE espera CR LF"},
