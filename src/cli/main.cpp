@@ -129,8 +129,9 @@ int main(int argc, char** argv) {
   std::string packageFolder;
   bool json = false;
   auto* checkCmd =
-      app.add_subcommand("validar", "confere os arquivos .txt de um pacote com os leiautes do TCE-PR (0: sem problemas, "
-                                    "1: com problemas, 2: erro)");
+      app.add_subcommand("validar",
+                         "confere os arquivos .txt de um pacote com os leiautes do TCE-PR (0: sem problemas, "
+                         "1: com problemas, 2: erro)");
   checkCmd->add_option("pasta", packageFolder, "pasta do pacote")->required();
   checkCmd->add_flag("--json", json, "resultado em JSON");
 

@@ -45,7 +45,8 @@ void printText(const std::filesystem::path& folder, const PackageCheck& check) {
     if (problems > 0) ++withProblems;
     std::cout << f.name << ": " << plural(f.check.lines, "linha", "linhas") << ", "
               << (problems == 0 ? "sem problemas" : plural(problems, "problema", "problemas")) << "\n";
-    for (const LayoutFinding& finding : f.check.findings) std::cout << "  " << where(finding) << ": " << finding.problem << "\n";
+    for (const LayoutFinding& finding : f.check.findings)
+      std::cout << "  " << where(finding) << ": " << finding.problem << "\n";
     if (f.check.findingsLeftOut > 0)
       std::cout << "  ... e mais " << plural(f.check.findingsLeftOut, "problema", "problemas") << " neste arquivo\n";
   }
@@ -57,9 +58,8 @@ void printText(const std::filesystem::path& folder, const PackageCheck& check) {
   };
   list("Não verificados, leiaute ainda não declarado:", namesWith(check, FileStatus::LayoutNotDeclared));
   list("Não verificados, nomes que não são arquivos do pacote:", namesWith(check, FileStatus::Unknown));
-  std::cout << "Resultado: " << plural(checked, "arquivo verificado", "arquivos verificados") << ", "
-            << withProblems << " com problemas, "
-            << plural(check.problems(), "problema", "problemas") << " no total.\n";
+  std::cout << "Resultado: " << plural(checked, "arquivo verificado", "arquivos verificados") << ", " << withProblems
+            << " com problemas, " << plural(check.problems(), "problema", "problemas") << " no total.\n";
 }
 
 std::string jsonText(std::string_view text) {
@@ -99,8 +99,9 @@ void printJson(const std::filesystem::path& folder, const PackageCheck& check) {
       out += fmt::format(", \"linhas\": {}, \"problemas\": [", f.check.lines);
       for (size_t k = 0; k < f.check.findings.size(); ++k) {
         const LayoutFinding& finding = f.check.findings[k];
-        out += fmt::format("{}{{\"linha\": {}, \"campo\": {}, \"nome_campo\": {}, \"problema\": {}}}", k == 0 ? "" : ", ",
-                           finding.line, finding.field, jsonText(finding.fieldName), jsonText(finding.problem));
+        out +=
+            fmt::format("{}{{\"linha\": {}, \"campo\": {}, \"nome_campo\": {}, \"problema\": {}}}", k == 0 ? "" : ", ",
+                        finding.line, finding.field, jsonText(finding.fieldName), jsonText(finding.problem));
       }
       out += fmt::format("], \"problemas_omitidos\": {}", f.check.findingsLeftOut);
     }
@@ -133,7 +134,7 @@ int showLayout(const std::string& file) {
     std::string_view name = file;
     if (name.size() > 4 && iequals(name.substr(name.size() - 4), ".txt")) name.remove_suffix(4);
     std::cerr << (records::isPackageFile(name) ? fmt::format("O leiaute de {}.txt ainda não está declarado.\n", name)
-                                    : fmt::format("{} não é um arquivo do pacote mensal.\n", file));
+                                               : fmt::format("{} não é um arquivo do pacote mensal.\n", file));
     return kCannotRun;
   }
   size_t nameWidth = charLength("Campo");

@@ -234,8 +234,9 @@ std::string MonthlyRun::format(const LayoutField& f, const std::string& value) {
 
 void MonthlyRun::line(const RecordLayout& layout, const std::vector<FieldValue>& values) {
   if (values.size() != layout.fields.size() || layout.file + ".txt" != current_->row.ARQ)
-    throw std::logic_error(fmt::format("Erro interno: o arquivo {} escreveu {} valores pelo leiaute de {}.txt, de {} campos",
-                                       current_->row.ARQ, values.size(), layout.file, layout.fields.size()));
+    throw std::logic_error(
+        fmt::format("Erro interno: o arquivo {} escreveu {} valores pelo leiaute de {}.txt, de {} campos",
+                    current_->row.ARQ, values.size(), layout.file, layout.fields.size()));
   std::vector<std::string> formatted;
   formatted.reserve(values.size());
   for (size_t i = 0; i < values.size(); ++i)

@@ -51,9 +51,9 @@ void PessoaAM(MonthlyRun& run) {
       "FROM PR_PESSOAAM A WHERE A.TIPODOC IN (2,3)");
   run.eachRow([&](db::Dataset& q) {
     run.check(TMSG::PessoaAM_MSG(q));
-    run.line(kPessoaAM, {q.str("TIPODOC"), q.str("DOC"), q.str("NOME"), q.str("ENDERECO"),
-                         std::string(leftChars(trimBlanks(q.str("CEP")), 8)), midChars(q.str("IBGE"), 3, 5),
-                         q.str("UF")});
+    run.line(kPessoaAM,
+             {q.str("TIPODOC"), q.str("DOC"), q.str("NOME"), q.str("ENDERECO"),
+              std::string(leftChars(trimBlanks(q.str("CEP")), 8)), midChars(q.str("IBGE"), 3, 5), q.str("UF")});
   });
 }
 
@@ -96,8 +96,8 @@ void InexistenciaDocumentoPessoa(MonthlyRun& run) {
   if (!run.Cria_Arquivo("InexistenciaDocumentoPessoa")) return;
 }
 
-const RecordLayout kDocumentoPessoaAM{
-    "DocumentoPessoaAM", {{"TIPODOC", "S", 2}, {"CPF", "S", 15}, {"TIPOOUTRO", "S", 2}, {"DOC", "S", 15}}};
+const RecordLayout kDocumentoPessoaAM{"DocumentoPessoaAM",
+                                      {{"TIPODOC", "S", 2}, {"CPF", "S", 15}, {"TIPOOUTRO", "S", 2}, {"DOC", "S", 15}}};
 
 void DocumentoPessoaAM(MonthlyRun& run) {
   if (!run.Cria_Arquivo("DocumentoPessoaAM")) return;
@@ -138,12 +138,9 @@ void CadastroSecretario(MonthlyRun& run) {
   });
 }
 
-const RecordLayout kBaixaSecretario{"BaixaSecretario",
-                                    {{"IDPESSOA", "S", 7},
-                                     {"SEQ", "N", 7},
-                                     {"DTFIM", "DTRACO", 10},
-                                     {"código do ato", "N", 7},
-                                     {"MOTIVO", "S", 250}}};
+const RecordLayout kBaixaSecretario{
+    "BaixaSecretario",
+    {{"IDPESSOA", "S", 7}, {"SEQ", "N", 7}, {"DTFIM", "DTRACO", 10}, {"código do ato", "N", 7}, {"MOTIVO", "S", 250}}};
 
 void BaixaSecretario(MonthlyRun& run) {
   if (!run.Cria_Arquivo("BaixaSecretario")) return;
@@ -230,15 +227,14 @@ void ResponsavelModulo(MonthlyRun& run) {
   run.eachRow([&](db::Dataset& q) {
     run.check(TMSG::ResponsavelModulo_MSG(q));
     for (int modulo = 1; modulo <= kCourtModules; ++modulo)
-      run.line(kResponsavelModulo, {s.IDPESSOA, q.str("CODIGO") + fmt::format("{:02}", modulo), q.str("TIPODOC"),
-                                    q.str("CPF"), std::to_string(modulo), q.str("DTINI") + "-01-01",
-                                    q.str("TIPOPESSOA")});
+      run.line(kResponsavelModulo,
+               {s.IDPESSOA, q.str("CODIGO") + fmt::format("{:02}", modulo), q.str("TIPODOC"), q.str("CPF"),
+                std::to_string(modulo), q.str("DTINI") + "-01-01", q.str("TIPOPESSOA")});
   });
 }
 
 const RecordLayout kBaixaResponsavelModulo{
-    "BaixaResponsavelModulo",
-    {{"IDPESSOA", "S", 7}, {"código do cadastro", "S", 7}, {"DTFIM"}, {"motivo", "S", 250}}};
+    "BaixaResponsavelModulo", {{"IDPESSOA", "S", 7}, {"código do cadastro", "S", 7}, {"DTFIM"}, {"motivo", "S", 250}}};
 
 void BaixaResponsavelModulo(MonthlyRun& run) {
   if (!run.Cria_Arquivo("BaixaResponsavelModulo")) return;
@@ -249,8 +245,8 @@ void BaixaResponsavelModulo(MonthlyRun& run) {
             " AND A.Fimmandato_cont = '" + s.Mexer + "' ");
   run.eachRow([&](db::Dataset& q) {
     for (int modulo = 1; modulo <= kCourtModules; ++modulo)
-      run.line(kBaixaResponsavelModulo,
-               {s.IDPESSOA, q.str("CODIGO") + fmt::format("{:02}", modulo), q.str("DTFIM") + "-12-31", "FIM DO MANDATO"});
+      run.line(kBaixaResponsavelModulo, {s.IDPESSOA, q.str("CODIGO") + fmt::format("{:02}", modulo),
+                                         q.str("DTFIM") + "-12-31", "FIM DO MANDATO"});
   });
 }
 

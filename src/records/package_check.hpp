@@ -20,7 +20,7 @@ enum class FileStatus {
 struct PackageFile {
   std::string name;  // as it is in the folder
   FileStatus status = FileStatus::Unknown;
-  FileCheck check;   // for a checked file
+  FileCheck check;  // for a checked file
 };
 
 struct PackageCheck {

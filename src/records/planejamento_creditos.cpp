@@ -61,15 +61,15 @@ const std::vector<LayoutField> kAppropriationHead = {
     {"ELEMENTO", "N", 2}, {"DESDOBRO", "N", 2},  {"DETALHE", "N", 2}, {"Mexer", "N", 4}};
 
 std::vector<FieldValue> appropriationHead(const generator::RunState& s, const db::Dataset& q) {
-  return {s.IDPESSOA,         q.str("CATEGORIA"), q.str("GRUPO"),   q.str("MODALIDADE"),
+  return {s.IDPESSOA,        q.str("CATEGORIA"), q.str("GRUPO"),   q.str("MODALIDADE"),
           q.str("ELEMENTO"), q.str("DESDOBRO"),  q.str("DETALHE"), s.Mexer};
 }
 
 // The allocation's organ, unit and functional classification, its source
 // and the amount.
-const std::vector<LayoutField> kAppropriationTail = {
-    {"ORGAO", "N", 2},    {"UNIDADE", "N", 3},  {"FUNCAO", "N", 2}, {"SUBFUNCAO", "N", 3},
-    {"PROGRAMA", "N", 4}, {"PROJATIV", "N", 4}, {"FONTE", "S", 5},  {"DOTAC", "V", 16}};
+const std::vector<LayoutField> kAppropriationTail = {{"ORGAO", "N", 2},     {"UNIDADE", "N", 3},  {"FUNCAO", "N", 2},
+                                                     {"SUBFUNCAO", "N", 3}, {"PROGRAMA", "N", 4}, {"PROJATIV", "N", 4},
+                                                     {"FONTE", "S", 5},     {"DOTAC", "V", 16}};
 
 std::vector<FieldValue> appropriationTail(const db::Dataset& q) {
   return {q.str("ORGAO"),    q.str("UNIDADE"),  q.str("FUNCAO"), q.str("SUBFUNCAO"),
@@ -93,11 +93,11 @@ void PrevisaoInicialDespesa(MonthlyRun& run) {
   });
 }
 
-const RecordLayout kAtualizacaoPrevisaoDespesa{
-    "AtualizacaoPrevisaoDespesa", joined({kAppropriationHead,
-                                          {{"constante 5"}, {"constante 1"}},
-                                          kAppropriationTail,
-                                          {{"MESLANC", "N", 2}, {"ANOLANC", "N", 4}}})};
+const RecordLayout kAtualizacaoPrevisaoDespesa{"AtualizacaoPrevisaoDespesa",
+                                               joined({kAppropriationHead,
+                                                       {{"constante 5"}, {"constante 1"}},
+                                                       kAppropriationTail,
+                                                       {{"MESLANC", "N", 2}, {"ANOLANC", "N", 4}}})};
 
 void AtualizacaoPrevisaoDespesa(MonthlyRun& run) {
   if (!run.Cria_Arquivo("AtualizacaoPrevisaoDespesa")) return;
@@ -111,8 +111,8 @@ void AtualizacaoPrevisaoDespesa(MonthlyRun& run) {
             " AND EXTRACT(YEAR FROM D.DTLAN) = " + s.Mexer + " GROUP BY " + kAppropriationGroup +
             ", EXTRACT(MONTH FROM D.DTLAN), EXTRACT(YEAR FROM D.DTLAN), C.CATEC");
   run.eachRow([&](db::Dataset& q) {
-    run.line(kAtualizacaoPrevisaoDespesa, joined({appropriationHead(s, q), {"5", "1"}, appropriationTail(q),
-                                                  {q.str("MESLANC"), q.str("ANOLANC")}}));
+    run.line(kAtualizacaoPrevisaoDespesa,
+             joined({appropriationHead(s, q), {"5", "1"}, appropriationTail(q), {q.str("MESLANC"), q.str("ANOLANC")}}));
   });
 }
 
@@ -124,31 +124,30 @@ std::string limitRuleCode(std::string_view code) {
 }
 
 const RecordLayout kAlteracaoOrcamentaria{"AlteracaoOrcamentaria",
-  {
-    {"IDPESSOA", "S", 7},
-    {"código do decreto", "S", 7},
-    {"TIPOCREDITO", "S", 2},
-    {"TIPORECURSO", "S", 2},
-    {"TIPOALT", "S", 2},
-    {"ORGAO", "N", 2},
-    {"UNIDADE", "N", 3},
-    {"FUNCAO", "N", 2},
-    {"SUBFUNCAO", "N", 3},
-    {"PROGRAMA", "N", 4},
-    {"PROJATIV", "N", 4},
-    {"Mexer", "N", 4},
-    {"CATEGORIA", "N", 1},
-    {"GRUPO", "N", 1},
-    {"MODALIDADE", "N", 2},
-    {"ELEMENTO", "N", 2},
-    {"DESDOBRO", "N", 2},
-    {"DETALHE", "N", 2},
-    {"Mexer", "N", 4},
-    {"FONTE", "S", 5},
-    {"vazio"},
-    {"TipoOperacaoCreditoAdicional", "N", 2},
-    {"VALOR", "V", 16},
-    {"controle de limite"}}};
+                                          {{"IDPESSOA", "S", 7},
+                                           {"código do decreto", "S", 7},
+                                           {"TIPOCREDITO", "S", 2},
+                                           {"TIPORECURSO", "S", 2},
+                                           {"TIPOALT", "S", 2},
+                                           {"ORGAO", "N", 2},
+                                           {"UNIDADE", "N", 3},
+                                           {"FUNCAO", "N", 2},
+                                           {"SUBFUNCAO", "N", 3},
+                                           {"PROGRAMA", "N", 4},
+                                           {"PROJATIV", "N", 4},
+                                           {"Mexer", "N", 4},
+                                           {"CATEGORIA", "N", 1},
+                                           {"GRUPO", "N", 1},
+                                           {"MODALIDADE", "N", 2},
+                                           {"ELEMENTO", "N", 2},
+                                           {"DESDOBRO", "N", 2},
+                                           {"DETALHE", "N", 2},
+                                           {"Mexer", "N", 4},
+                                           {"FONTE", "S", 5},
+                                           {"vazio"},
+                                           {"TipoOperacaoCreditoAdicional", "N", 2},
+                                           {"VALOR", "V", 16},
+                                           {"controle de limite"}}};
 
 void AlteracaoOrcamentaria(MonthlyRun& run) {
   if (!run.Cria_Arquivo("AlteracaoOrcamentaria")) return;
@@ -188,7 +187,30 @@ void AlteracaoOrcamentaria(MonthlyRun& run) {
         limitControl = limitRuleCode(rule);
       }
     }
-    run.line(kAlteracaoOrcamentaria, {s.IDPESSOA, decreeAct(run, q), q.str("TIPOCREDITO"), q.str("TIPORECURSO"), q.str("TIPOALT"), q.str("ORGAO"), q.str("UNIDADE"), q.str("FUNCAO"), q.str("SUBFUNCAO"), q.str("PROGRAMA"), q.str("PROJATIV"), s.Mexer, q.str("CATEGORIA"), q.str("GRUPO"), q.str("MODALIDADE"), q.str("ELEMENTO"), q.str("DESDOBRO"), q.str("DETALHE"), s.Mexer, q.str("FONTE"), "", q.str("TipoOperacaoCreditoAdicional"), q.str("VALOR"), limitControl});
+    run.line(kAlteracaoOrcamentaria, {s.IDPESSOA,
+                                      decreeAct(run, q),
+                                      q.str("TIPOCREDITO"),
+                                      q.str("TIPORECURSO"),
+                                      q.str("TIPOALT"),
+                                      q.str("ORGAO"),
+                                      q.str("UNIDADE"),
+                                      q.str("FUNCAO"),
+                                      q.str("SUBFUNCAO"),
+                                      q.str("PROGRAMA"),
+                                      q.str("PROJATIV"),
+                                      s.Mexer,
+                                      q.str("CATEGORIA"),
+                                      q.str("GRUPO"),
+                                      q.str("MODALIDADE"),
+                                      q.str("ELEMENTO"),
+                                      q.str("DESDOBRO"),
+                                      q.str("DETALHE"),
+                                      s.Mexer,
+                                      q.str("FONTE"),
+                                      "",
+                                      q.str("TipoOperacaoCreditoAdicional"),
+                                      q.str("VALOR"),
+                                      limitControl});
   });
 }
 
@@ -202,13 +224,12 @@ std::string decreeSource(const generator::RunState& s) {
 constexpr const char* kNonZero = " HAVING CAST(SUM(COALESCE(B.VALOR,0)) AS NUMERIC(18,2)) <> 0 ";
 
 const RecordLayout kAtoAlteracaoOrcamentaria{"AtoAlteracaoOrcamentaria",
-  {
-    {"IDPESSOA", "S", 7},
-    {"código do decreto", "S", 7},
-    {"TIPOCREDITO", "S", 2},
-    {"TIPORECURSO", "S", 2},
-    {"código da lei autorizadora", "S", 7},
-    {"VALOR", "V", 16}}};
+                                             {{"IDPESSOA", "S", 7},
+                                              {"código do decreto", "S", 7},
+                                              {"TIPOCREDITO", "S", 2},
+                                              {"TIPORECURSO", "S", 2},
+                                              {"código da lei autorizadora", "S", 7},
+                                              {"VALOR", "V", 16}}};
 
 void AtoAlteracaoOrcamentaria(MonthlyRun& run) {
   if (!run.Cria_Arquivo("AtoAlteracaoOrcamentaria")) return;
@@ -227,18 +248,18 @@ void AtoAlteracaoOrcamentaria(MonthlyRun& run) {
                                 {q.str("LEI"), "CADDECRETO", "1", "21", "N"});
     const std::string decree = decreeAct(run, q);
     run.check(TMSG::AtoAlteracaoOrcamentaria_MSG(q));
-    run.line(kAtoAlteracaoOrcamentaria, {s.IDPESSOA, decree, q.str("TIPOCREDITO"), q.str("TIPORECURSO"), law, q.str("VALOR")});
+    run.line(kAtoAlteracaoOrcamentaria,
+             {s.IDPESSOA, decree, q.str("TIPOCREDITO"), q.str("TIPORECURSO"), law, q.str("VALOR")});
   });
 }
 
 const RecordLayout kLeiCreditoAdicional{"LeiCreditoAdicional",
-  {
-    {"IDPESSOA", "S", 7},
-    {"código da lei", "S", 7},
-    {"IDPESSOA_EXECUTORA", "S", 7},
-    {"TIPOCREDITO", "S", 2},
-    {"TIPORECURSO", "S", 2},
-    {"VALOR", "V", 16}}};
+                                        {{"IDPESSOA", "S", 7},
+                                         {"código da lei", "S", 7},
+                                         {"IDPESSOA_EXECUTORA", "S", 7},
+                                         {"TIPOCREDITO", "S", 2},
+                                         {"TIPORECURSO", "S", 2},
+                                         {"VALOR", "V", 16}}};
 
 void LeiCreditoAdicional(MonthlyRun& run) {
   if (!run.Cria_Arquivo("LeiCreditoAdicional")) return;
@@ -251,7 +272,8 @@ void LeiCreditoAdicional(MonthlyRun& run) {
     const std::string law = db::LeiAto(run.CdsLeiAto(), {"QORN_CODIGO", "TB", "EXCLUIDO_SIMAM", "TIPO_COD"},
                                               {q.str("DECRETO"), "CADDECRETO", "N", "1"});
     run.check(TMSG::LeiCreditoAdicional_MSG(q));
-    run.line(kLeiCreditoAdicional, {s.IDPESSOA, law, s.IDPESSOA_EXECUTORA, q.str("TIPOCREDITO"), q.str("TIPORECURSO"), q.str("VALOR")});
+    run.line(kLeiCreditoAdicional,
+             {s.IDPESSOA, law, s.IDPESSOA_EXECUTORA, q.str("TIPOCREDITO"), q.str("TIPORECURSO"), q.str("VALOR")});
   });
 }
 
@@ -268,16 +290,15 @@ std::string scopeAct(MonthlyRun& run, const db::Dataset& q) {
 }
 
 const RecordLayout kAutorizacaoCreditoAdicional{"AutorizacaoCreditoAdicional",
-  {
-    {"IDPESSOA", "S", 7},
-    {"código da lei", "S", 7},
-    {"IDPESSOA", "S", 7},
-    {"TIPOCREDITO", "S", 2},
-    {"ARTIGO", "S", 20},
-    {"constante 9"},
-    {"constante 3"},
-    {"AUTPERC", "V", 16},
-    {"JUSTIFICATIVA"}}};
+                                                {{"IDPESSOA", "S", 7},
+                                                 {"código da lei", "S", 7},
+                                                 {"IDPESSOA", "S", 7},
+                                                 {"TIPOCREDITO", "S", 2},
+                                                 {"ARTIGO", "S", 20},
+                                                 {"constante 9"},
+                                                 {"constante 3"},
+                                                 {"AUTPERC", "V", 16},
+                                                 {"JUSTIFICATIVA"}}};
 
 void AutorizacaoCreditoAdicional(MonthlyRun& run) {
   if (!run.Cria_Arquivo("AutorizacaoCreditoAdicional")) return;
@@ -296,20 +317,20 @@ void AutorizacaoCreditoAdicional(MonthlyRun& run) {
     } else {
       law = scopeAct(run, q);
     }
-    run.line(kAutorizacaoCreditoAdicional, {s.IDPESSOA, law, s.IDPESSOA, q.str("TIPOCREDITO"), q.str("ARTIGO"), "9", "3", q.str("AUTPERC"), q.str("JUSTIFICATIVA")});
+    run.line(kAutorizacaoCreditoAdicional, {s.IDPESSOA, law, s.IDPESSOA, q.str("TIPOCREDITO"), q.str("ARTIGO"), "9",
+                                            "3", q.str("AUTPERC"), q.str("JUSTIFICATIVA")});
   });
 }
 
 const RecordLayout kExclusaoCreditoAdicional{"ExclusaoCreditoAdicional",
-  {
-    {"IDPESSOA", "S", 7},
-    {"CODIGO", "N", 4},
-    {"código da lei", "S", 7},
-    {"IDPESSOA", "S", 7},
-    {"TIPOCREDITO", "S", 2},
-    {"ARTIGO", "S", 20},
-    {"TIPOEXCLU", "N", 2},
-    {"JUSTIFICATIVA", "S", 255}}};
+                                             {{"IDPESSOA", "S", 7},
+                                              {"CODIGO", "N", 4},
+                                              {"código da lei", "S", 7},
+                                              {"IDPESSOA", "S", 7},
+                                              {"TIPOCREDITO", "S", 2},
+                                              {"ARTIGO", "S", 20},
+                                              {"TIPOEXCLU", "N", 2},
+                                              {"JUSTIFICATIVA", "S", 255}}};
 
 void ExclusaoCreditoAdicional(MonthlyRun& run) {
   if (!run.Cria_Arquivo("ExclusaoCreditoAdicional")) return;
@@ -317,25 +338,25 @@ void ExclusaoCreditoAdicional(MonthlyRun& run) {
   run.query(creditRuleSource(s, "A.CODIGO, A.TIPOEXCLU, "));
   run.eachRow([&](db::Dataset& q) {
     const std::string justificativa(trimBlanks(q.str("JUSTIFICATIVA")));
-    run.line(kExclusaoCreditoAdicional, {s.IDPESSOA, q.str("CODIGO"), scopeAct(run, q), s.IDPESSOA, q.str("TIPOCREDITO"), q.str("ARTIGO"), q.str("TIPOEXCLU"), justificativa});
+    run.line(kExclusaoCreditoAdicional, {s.IDPESSOA, q.str("CODIGO"), scopeAct(run, q), s.IDPESSOA,
+                                         q.str("TIPOCREDITO"), q.str("ARTIGO"), q.str("TIPOEXCLU"), justificativa});
   });
 }
 
 // ---- plan and budget correlations ----
 
 const RecordLayout kAcaoXAcao2012{"AcaoXAcao2012",
-  {
-    {"IDPESSOA", "S", 7},
-    {"CODACAO", "N", 4},
-    {"código da lei", "S", 7},
-    {"escopo da lei", "S", 10},
-    {"ANOINI", "N", 4},
-    {"versao2012_pr", "N", 2},
-    {"PROGRAMA", "N", 4},
-    {"acao2012_pr", "N", 4},
-    {"IDEXEC", "S", 7},
-    {"FUNCAO", "N", 2},
-    {"SUBFUNCAO", "N", 3}}};
+                                  {{"IDPESSOA", "S", 7},
+                                   {"CODACAO", "N", 4},
+                                   {"código da lei", "S", 7},
+                                   {"escopo da lei", "S", 10},
+                                   {"ANOINI", "N", 4},
+                                   {"versao2012_pr", "N", 2},
+                                   {"PROGRAMA", "N", 4},
+                                   {"acao2012_pr", "N", 4},
+                                   {"IDEXEC", "S", 7},
+                                   {"FUNCAO", "N", 2},
+                                   {"SUBFUNCAO", "N", 3}}};
 
 void AcaoXAcao2012(MonthlyRun& run) {
   if (!run.state().Abertura) return;
@@ -354,7 +375,10 @@ void AcaoXAcao2012(MonthlyRun& run) {
             s.Mes);
   run.eachRow([&](db::Dataset& q) {
     const std::vector<std::string> keys = {q.str("CODLEI"), q.str("TB"), "N"};
-    run.line(kAcaoXAcao2012, {s.IDPESSOA, q.str("CODACAO"), db::LeiAto(run.CdsLeiAto(), db::kLeiAtoIndex, keys), db::LeiAto(run.CdsLeiAto(), db::kLeiAtoIndex, keys, "ESCOPO_COD"), q.str("ANOINI"), q.str("VERSAO2012_PR"), q.str("PROGRAMA"), q.str("ACAO2012_PR"), q.str("IDEXEC"), q.str("FUNCAO"), q.str("SUBFUNCAO")});
+    run.line(kAcaoXAcao2012, {s.IDPESSOA, q.str("CODACAO"), db::LeiAto(run.CdsLeiAto(), db::kLeiAtoIndex, keys),
+                              db::LeiAto(run.CdsLeiAto(), db::kLeiAtoIndex, keys, "ESCOPO_COD"), q.str("ANOINI"),
+                              q.str("VERSAO2012_PR"), q.str("PROGRAMA"), q.str("ACAO2012_PR"), q.str("IDEXEC"),
+                              q.str("FUNCAO"), q.str("SUBFUNCAO")});
   });
 }
 
@@ -421,21 +445,21 @@ std::string miscellaneousAct(MonthlyRun& run, const db::Dataset& q) {
 }
 
 const RecordLayout kCancelamentoCorrelacaoAcao{"CancelamentoCorrelacaoAcao",
-  {
-    {"IDPESSOA", "S", 7},
-    {"CODACAO", "N", 4},
-    {"código da lei da ação", "S", 7},
-    {"CDACAOCOR", "N", 4},
-    {"código da lei correlacionada", "S", 7},
-    {"DTINIALT", "DTRACO", 10},
-    {"JUSTIFICA", "S", 250}}};
+                                               {{"IDPESSOA", "S", 7},
+                                                {"CODACAO", "N", 4},
+                                                {"código da lei da ação", "S", 7},
+                                                {"CDACAOCOR", "N", 4},
+                                                {"código da lei correlacionada", "S", 7},
+                                                {"DTINIALT", "DTRACO", 10},
+                                                {"JUSTIFICA", "S", 250}}};
 
 void CancelamentoCorrelacaoAcao(MonthlyRun& run) {
   if (!run.Cria_Arquivo("CancelamentoCorrelacaoAcao")) return;
   const auto& s = run.state();
   run.query(cancelledCorrelations(s, "LEFT JOIN"));
   run.eachRow([&](db::Dataset& q) {
-    run.line(kCancelamentoCorrelacaoAcao, {s.IDPESSOA, q.str("CODACAO"), planAct(run, q), q.str("CDACAOCOR"), miscellaneousAct(run, q), q.str("DTINIALT"), q.str("JUSTIFICA")});
+    run.line(kCancelamentoCorrelacaoAcao, {s.IDPESSOA, q.str("CODACAO"), planAct(run, q), q.str("CDACAOCOR"),
+                                           miscellaneousAct(run, q), q.str("DTINIALT"), q.str("JUSTIFICA")});
   });
 }
 
@@ -461,20 +485,20 @@ std::string uncorrelatedActions(const generator::RunState& s) {
 constexpr const char* kNaoCorrelacionado = "NÃO CORRELACIONADO";
 
 const RecordLayout kAcaoNaoCorrelacionada{"AcaoNaoCorrelacionada",
-  {
-    {"IDPESSOA", "S", 7},
-    {"SEQ_ORDCRO_NCORR", "N", 4},
-    {"CODACAO", "N", 4},
-    {"código da lei", "S", 7},
-    {"TIPOACAO"},
-    {"motivo", "S", 250}}};
+                                          {{"IDPESSOA", "S", 7},
+                                           {"SEQ_ORDCRO_NCORR", "N", 4},
+                                           {"CODACAO", "N", 4},
+                                           {"código da lei", "S", 7},
+                                           {"TIPOACAO"},
+                                           {"motivo", "S", 250}}};
 
 void AcaoNaoCorrelacionada(MonthlyRun& run) {
   if (!run.Cria_Arquivo("AcaoNaoCorrelacionada")) return;
   const auto& s = run.state();
   run.query(uncorrelatedActions(s));
   run.eachRow([&](db::Dataset& q) {
-    run.line(kAcaoNaoCorrelacionada, {s.IDPESSOA, q.str("SEQ_ORDCRO_NCORR"), q.str("CODACAO"), planAct(run, q), q.str("TIPOACAO"), kNaoCorrelacionado});
+    run.line(kAcaoNaoCorrelacionada, {s.IDPESSOA, q.str("SEQ_ORDCRO_NCORR"), q.str("CODACAO"), planAct(run, q),
+                                      q.str("TIPOACAO"), kNaoCorrelacionado});
   });
 }
 
@@ -520,43 +544,44 @@ void CorrelacaoAcaoAno(MonthlyRun& run) {
 }
 
 const RecordLayout kCancelamentoCorrelacaoAcaoAno{"CancelamentoCorrelacaoAcaoAno",
-  {
-    {"IDPESSOA", "S", 7},
-    {"CODACAO", "N", 4},
-    {"código da lei da ação", "S", 7},
-    {"Mexer"},
-    {"CDACAOCOR", "N", 4},
-    {"código da lei correlacionada", "S", 7},
-    {"Mexer"},
-    {"DTINIALT", "DTRACO", 10},
-    {"JUSTIFICA", "S", 250},
-    {"vazio"}}};
+                                                  {{"IDPESSOA", "S", 7},
+                                                   {"CODACAO", "N", 4},
+                                                   {"código da lei da ação", "S", 7},
+                                                   {"Mexer"},
+                                                   {"CDACAOCOR", "N", 4},
+                                                   {"código da lei correlacionada", "S", 7},
+                                                   {"Mexer"},
+                                                   {"DTINIALT", "DTRACO", 10},
+                                                   {"JUSTIFICA", "S", 250},
+                                                   {"vazio"}}};
 
 void CancelamentoCorrelacaoAcaoAno(MonthlyRun& run) {
   if (!run.Cria_Arquivo("CancelamentoCorrelacaoAcaoAno")) return;
   const auto& s = run.state();
   run.query(cancelledCorrelations(s, "INNER JOIN"));
   run.eachRow([&](db::Dataset& q) {
-    run.line(kCancelamentoCorrelacaoAcaoAno, {s.IDPESSOA, q.str("CODACAO"), planAct(run, q), s.Mexer, q.str("CDACAOCOR"), miscellaneousAct(run, q), s.Mexer, q.str("DTINIALT"), q.str("JUSTIFICA"), ""});
+    run.line(kCancelamentoCorrelacaoAcaoAno,
+             {s.IDPESSOA, q.str("CODACAO"), planAct(run, q), s.Mexer, q.str("CDACAOCOR"), miscellaneousAct(run, q),
+              s.Mexer, q.str("DTINIALT"), q.str("JUSTIFICA"), ""});
   });
 }
 
 const RecordLayout kAcaoAnoNaoCorrelacionada{"AcaoAnoNaoCorrelacionada",
-  {
-    {"IDPESSOA", "S", 7},
-    {"SEQ_ORDCRO_NCORR", "N", 4},
-    {"CODACAO", "N", 4},
-    {"código da lei", "S", 7},
-    {"Mexer"},
-    {"TIPOACAO"},
-    {"motivo", "S", 250}}};
+                                             {{"IDPESSOA", "S", 7},
+                                              {"SEQ_ORDCRO_NCORR", "N", 4},
+                                              {"CODACAO", "N", 4},
+                                              {"código da lei", "S", 7},
+                                              {"Mexer"},
+                                              {"TIPOACAO"},
+                                              {"motivo", "S", 250}}};
 
 void AcaoAnoNaoCorrelacionada(MonthlyRun& run) {
   if (!run.Cria_Arquivo("AcaoAnoNaoCorrelacionada")) return;
   const auto& s = run.state();
   run.query(uncorrelatedActions(s));
   run.eachRow([&](db::Dataset& q) {
-    run.line(kAcaoAnoNaoCorrelacionada, {s.IDPESSOA, q.str("SEQ_ORDCRO_NCORR"), q.str("CODACAO"), planAct(run, q), s.Mexer, q.str("TIPOACAO"), kNaoCorrelacionado});
+    run.line(kAcaoAnoNaoCorrelacionada, {s.IDPESSOA, q.str("SEQ_ORDCRO_NCORR"), q.str("CODACAO"), planAct(run, q),
+                                         s.Mexer, q.str("TIPOACAO"), kNaoCorrelacionado});
   });
 }
 
@@ -570,13 +595,12 @@ std::string earlier(const std::string& column, int from, int count, const std::s
 }
 
 const RecordLayout kAvaliacaoAcaoAno{"AvaliacaoAcaoAno",
-  {
-    {"IDPESSOA", "S", 7},
-    {"CODACAO", "N", 4},
-    {"código da lei", "S", 7},
-    {"Mexer", "N", 4},
-    {"METAREALIZADA", "Q", 14},
-    {"valor liquidado", "V", 16}}};
+                                     {{"IDPESSOA", "S", 7},
+                                      {"CODACAO", "N", 4},
+                                      {"código da lei", "S", 7},
+                                      {"Mexer", "N", 4},
+                                      {"METAREALIZADA", "Q", 14},
+                                      {"valor liquidado", "V", 16}}};
 
 void AvaliacaoAcaoAno(MonthlyRun& run) {
   if (!run.Cria_Arquivo("AvaliacaoAcaoAno")) return;
@@ -608,17 +632,18 @@ void AvaliacaoAcaoAno(MonthlyRun& run) {
     std::vector<std::string> values;
     for (const auto& c : classification) values.push_back(q.str(c));
     const long settled = CdsAux2.find(classification, values);
-    run.line(kAvaliacaoAcaoAno, {s.IDPESSOA, q.str("CODACAO"), planAct(run, q), s.Mexer, q.str("METAREALIZADA"), settled < 0 ? "0" : CdsAux2.at(static_cast<size_t>(settled), "VALORREALIZADO").asString()});
+    run.line(kAvaliacaoAcaoAno,
+             {s.IDPESSOA, q.str("CODACAO"), planAct(run, q), s.Mexer, q.str("METAREALIZADA"),
+              settled < 0 ? "0" : CdsAux2.at(static_cast<size_t>(settled), "VALORREALIZADO").asString()});
   });
 }
 
 const RecordLayout kAvaliacaoIndicadorAno{"AvaliacaoIndicadorAno",
-  {
-    {"IDPESSOA", "S", 7},
-    {"CODMETA", "S", 4},
-    {"código da lei", "S", 7},
-    {"ANOBASE", "N", 4},
-    {"METAREALIZADA", "V", 14}}};
+                                          {{"IDPESSOA", "S", 7},
+                                           {"CODMETA", "S", 4},
+                                           {"código da lei", "S", 7},
+                                           {"ANOBASE", "N", 4},
+                                           {"METAREALIZADA", "V", 14}}};
 
 void AvaliacaoIndicadorAno(MonthlyRun& run) {
   if (!run.Cria_Arquivo("AvaliacaoIndicadorAno")) return;
@@ -631,7 +656,8 @@ void AvaliacaoIndicadorAno(MonthlyRun& run) {
       "WHERE COALESCE(C.METAREALIZADA,0) <> 0 AND ((B.modulo = 'PPA' AND '12' = " +
       s.Mes + ") OR (A.tipo_lanc = 'IN' AND " + inMonth("B.dtinialt", s) + "))");
   run.eachRow([&](db::Dataset& q) {
-    run.line(kAvaliacaoIndicadorAno, {s.IDPESSOA, q.str("CODMETA"), planAct(run, q), q.str("ANOBASE"), q.str("METAREALIZADA")});
+    run.line(kAvaliacaoIndicadorAno,
+             {s.IDPESSOA, q.str("CODMETA"), planAct(run, q), q.str("ANOBASE"), q.str("METAREALIZADA")});
   });
 }
 
@@ -644,22 +670,21 @@ void AvaliacaoObjetivoMilenio(MonthlyRun& run) {
 }
 
 const RecordLayout kProjecaoReceita{"ProjecaoReceita",
-  {
-    {"IDPESSOA", "S", 7},
-    {"código da lei do PPA", "S", 7},
-    {"CODRECEITA (1)", "N", 1},
-    {"CODRECEITA (2)", "N", 1},
-    {"CODRECEITA (3)", "N", 1},
-    {"CODRECEITA (4)", "N", 1},
-    {"CODRECEITA (5)", "N", 2},
-    {"CODRECEITA (6)", "N", 2},
-    {"CODRECEITA (7)", "N", 2},
-    {"CODRECEITA (8)", "N", 2},
-    {"Mexer", "N", 4},
-    {"IDPESSOA_EXECUTORA", "S", 7},
-    {"AREA", "S", 2},
-    {"ANOPROJ", "N", 4},
-    {"VALOR", "V", 16}}};
+                                    {{"IDPESSOA", "S", 7},
+                                     {"código da lei do PPA", "S", 7},
+                                     {"CODRECEITA (1)", "N", 1},
+                                     {"CODRECEITA (2)", "N", 1},
+                                     {"CODRECEITA (3)", "N", 1},
+                                     {"CODRECEITA (4)", "N", 1},
+                                     {"CODRECEITA (5)", "N", 2},
+                                     {"CODRECEITA (6)", "N", 2},
+                                     {"CODRECEITA (7)", "N", 2},
+                                     {"CODRECEITA (8)", "N", 2},
+                                     {"Mexer", "N", 4},
+                                     {"IDPESSOA_EXECUTORA", "S", 7},
+                                     {"AREA", "S", 2},
+                                     {"ANOPROJ", "N", 4},
+                                     {"VALOR", "V", 16}}};
 
 void ProjecaoReceita(MonthlyRun& run) {
   if (!run.Cria_Arquivo("ProjecaoReceita")) return;
@@ -684,7 +709,10 @@ void ProjecaoReceita(MonthlyRun& run) {
   run.query(sql + " ORDER BY 1,4 ", params);
   run.eachRow([&](db::Dataset& q) {
     const std::string code = q.str("CODRECEITA");
-    run.line(kProjecaoReceita, {s.IDPESSOA, planLaw, midChars(code, 1, 1), midChars(code, 2, 1), midChars(code, 3, 1), midChars(code, 4, 1), midChars(code, 5, 2), midChars(code, 7, 2), midChars(code, 9, 2), midChars(code, 11, 2), s.Mexer, s.IDPESSOA_EXECUTORA, q.str("AREA"), q.str("ANOPROJ"), q.str("VALOR")});
+    run.line(kProjecaoReceita,
+             {s.IDPESSOA, planLaw, midChars(code, 1, 1), midChars(code, 2, 1), midChars(code, 3, 1),
+              midChars(code, 4, 1), midChars(code, 5, 2), midChars(code, 7, 2), midChars(code, 9, 2),
+              midChars(code, 11, 2), s.Mexer, s.IDPESSOA_EXECUTORA, q.str("AREA"), q.str("ANOPROJ"), q.str("VALOR")});
   });
 }
 

@@ -84,15 +84,15 @@ void RiscosFiscaisLDO(MonthlyRun& run) {
 constexpr const char* kTargetCodes[] = {"1", "2", "3", "4", "6", "7", "8"};
 constexpr const char* kTargetColumns[] = {"VCRR", "VCST", "VPIB"};
 
-const RecordLayout kMetasAnuaisLDO{"MetasAnuaisLDO", [] {
-                                     std::vector<LayoutField> fields = {
-                                         {"IDPESSOA", "S", 7}, {"código da lei da LDO", "S", 7}, {"ano", "N", 4}};
-                                     for (const char* code : kTargetCodes)
-                                       for (const char* column : kTargetColumns)
-                                         fields.push_back({fmt::format("{} da linha {}", column, code), "V", 16});
-                                     fields.insert(fields.end(), 6, {"zero fixo"});
-                                     return fields;
-                                   }()};
+const RecordLayout kMetasAnuaisLDO{
+    "MetasAnuaisLDO", [] {
+      std::vector<LayoutField> fields = {{"IDPESSOA", "S", 7}, {"código da lei da LDO", "S", 7}, {"ano", "N", 4}};
+      for (const char* code : kTargetCodes)
+        for (const char* column : kTargetColumns)
+          fields.push_back({fmt::format("{} da linha {}", column, code), "V", 16});
+      fields.insert(fields.end(), 6, {"zero fixo"});
+      return fields;
+    }()};
 
 void MetasAnuaisLDO(MonthlyRun& run) {
   if (!run.Cria_Arquivo("MetasAnuaisLDO")) return;
@@ -124,15 +124,14 @@ void MetasAnuaisLDO(MonthlyRun& run) {
 }
 
 const RecordLayout kRenunciaReceitaLDO{"RenunciaReceitaLDO",
-  {
-    {"IDPESSOA", "S", 7},
-    {"código da lei da LDO", "S", 7},
-    {"ano da passagem", "N", 4},
-    {"constante 999", "N", 3},
-    {"COD", "S", 3},
-    {"SETOR", "S", 250},
-    {"renúncia do ano", "V", 16},
-    {"COMPE", "S", 250}}};
+                                       {{"IDPESSOA", "S", 7},
+                                        {"código da lei da LDO", "S", 7},
+                                        {"ano da passagem", "N", 4},
+                                        {"constante 999", "N", 3},
+                                        {"COD", "S", 3},
+                                        {"SETOR", "S", 250},
+                                        {"renúncia do ano", "V", 16},
+                                        {"COMPE", "S", 250}}};
 
 void RenunciaReceitaLDO(MonthlyRun& run) {
   if (!run.Cria_Arquivo("RenunciaReceitaLDO")) return;
@@ -153,7 +152,8 @@ void RenunciaReceitaLDO(MonthlyRun& run) {
     run.eachRow(*waivers, [&](db::Dataset& q) {
       const db::Value& waiver = q.field(column);
       run.check(TMSG::RenunciaReceitaLDO_MSG(q, waiver.asDecimal()));
-      run.line(kRenunciaReceitaLDO, {s.IDPESSOA, law, std::to_string(year), "999", q.str("COD"), q.str("SETOR"), waiver.asString(), q.str("COMPE")});
+      run.line(kRenunciaReceitaLDO, {s.IDPESSOA, law, std::to_string(year), "999", q.str("COD"), q.str("SETOR"),
+                                     waiver.asString(), q.str("COMPE")});
     });
     if (run.cancelled()) return;
   }
@@ -199,7 +199,8 @@ void ExpansaoDespesaContinuada(MonthlyRun& run) {
 // one by one, then the pairs after each separator.
 std::vector<LayoutField> revenueCodeFields(const std::string& column) {
   std::vector<LayoutField> fields;
-  for (int part = 1; part <= 8; ++part) fields.push_back({fmt::format("{} ({})", column, part), "N", part <= 4 ? 1 : 2});
+  for (int part = 1; part <= 8; ++part)
+    fields.push_back({fmt::format("{} ({})", column, part), "N", part <= 4 ? 1 : 2});
   return fields;
 }
 
@@ -209,15 +210,14 @@ std::vector<FieldValue> revenueCode(std::string_view code) {
 }
 
 const RecordLayout kFonteReceita{"FonteReceita",
-  {
-    {"IDPESSOA", "S", 7},
-    {"FONTE", "S", 5},
-    {"FONTEPADRAO", "S", 5},
-    {"ORIGEM", "N", 2},
-    {"APLICACAO", "N", 2},
-    {"DESDOBRAMENTO", "N", 2},
-    {"DETALHAMENTO", "N", 2},
-    {"NOME_FONTE", "S", 250}}};
+                                 {{"IDPESSOA", "S", 7},
+                                  {"FONTE", "S", 5},
+                                  {"FONTEPADRAO", "S", 5},
+                                  {"ORIGEM", "N", 2},
+                                  {"APLICACAO", "N", 2},
+                                  {"DESDOBRAMENTO", "N", 2},
+                                  {"DETALHAMENTO", "N", 2},
+                                  {"NOME_FONTE", "S", 250}}};
 
 void FonteReceita(MonthlyRun& run) {
   if (!run.Cria_Arquivo("FonteReceita")) return;
@@ -237,18 +237,18 @@ void FonteReceita(MonthlyRun& run) {
       std::string(s.Abertura ? " WHERE COALESCE(A.TIPOREENVIO,'') <> '2013' AND COALESCE(A.ENVIADO_TCE,'N') <> 'S' "
                              : " WHERE  COALESCE(A.ENVIADO_TCE,'N') <> 'S' "));
   run.eachRow([&](db::Dataset& q) {
-    run.line(kFonteReceita, {s.IDPESSOA, q.str("FONTE"), q.str("FONTEPADRAO"), q.str("ORIGEM"), q.str("APLICACAO"), q.str("DESDOBRAMENTO"), q.str("DETALHAMENTO"), q.str("NOME_FONTE")});
+    run.line(kFonteReceita, {s.IDPESSOA, q.str("FONTE"), q.str("FONTEPADRAO"), q.str("ORIGEM"), q.str("APLICACAO"),
+                             q.str("DESDOBRAMENTO"), q.str("DETALHAMENTO"), q.str("NOME_FONTE")});
     run.markSent("UPDATE VINCODIGO Z SET Z.ENVIADO_TCE = 'S' WHERE Z.VINCODIGO = ?", {q.field("FONTE")});
   });
 }
 
 const RecordLayout kConsolidacaoLOA{"ConsolidacaoLOA",
-  {
-    {"IDPESSOA", "S", 7},
-    {"código da lei do orçamento", "S", 7},
-    {"IDPESSOA_EXECUTORA", "S", 7},
-    {"OPER", "S", 2},
-    {"TOTAL", "V", 16}}};
+                                    {{"IDPESSOA", "S", 7},
+                                     {"código da lei do orçamento", "S", 7},
+                                     {"IDPESSOA_EXECUTORA", "S", 7},
+                                     {"OPER", "S", 2},
+                                     {"TOTAL", "V", 16}}};
 
 void ConsolidacaoLOA(MonthlyRun& run) {
   // The budget's consolidation belongs to the opening package alone.
@@ -279,12 +279,7 @@ void ConsolidacaoLOA(MonthlyRun& run) {
   });
 }
 
-const RecordLayout kOrgao{"Orgao",
-  {
-    {"IDPESSOA", "S", 7},
-    {"CODORGAO", "N", 2},
-    {"Mexer", "N", 4},
-    {"Nome", "S", 80}}};
+const RecordLayout kOrgao{"Orgao", {{"IDPESSOA", "S", 7}, {"CODORGAO", "N", 2}, {"Mexer", "N", 4}, {"Nome", "S", 80}}};
 
 void Orgao(MonthlyRun& run) {
   if (!run.Cria_Arquivo("Orgao")) return;
@@ -300,18 +295,11 @@ void Orgao(MonthlyRun& run) {
       "INNER JOIN taborgao C ON C.poder = B.poder AND C.orgao = B.orgao "
       "WHERE B.PODER <> '99' AND '01' = " +
       s.Mes + " AND NOT EXISTS (SELECT 1 FROM DESDIS D WHERE D.PODER = B.PODER AND D.ORGAO = B.ORGAO)");
-  run.eachRow([&](db::Dataset& q) {
-    run.line(kOrgao, {s.IDPESSOA, q.str("CODORGAO"), s.Mexer, q.str("NOME")});
-  });
+  run.eachRow([&](db::Dataset& q) { run.line(kOrgao, {s.IDPESSOA, q.str("CODORGAO"), s.Mexer, q.str("NOME")}); });
 }
 
-const RecordLayout kUnidade{"Unidade",
-  {
-    {"IDPESSOA", "S", 7},
-    {"CODORGAO", "N", 2},
-    {"CODUNID", "N", 3},
-    {"Mexer", "N", 4},
-    {"Nome", "S", 80}}};
+const RecordLayout kUnidade{
+    "Unidade", {{"IDPESSOA", "S", 7}, {"CODORGAO", "N", 2}, {"CODUNID", "N", 3}, {"Mexer", "N", 4}, {"Nome", "S", 80}}};
 
 void Unidade(MonthlyRun& run) {
   if (!run.Cria_Arquivo("Unidade")) return;
@@ -333,11 +321,7 @@ void Unidade(MonthlyRun& run) {
   });
 }
 
-const RecordLayout kProgramaLOA{"ProgramaLOA",
-  {
-    {"IDPESSOA", "S", 7},
-    {"PROGRAMA", "N", 4},
-    {"Mexer", "N", 4}}};
+const RecordLayout kProgramaLOA{"ProgramaLOA", {{"IDPESSOA", "S", 7}, {"PROGRAMA", "N", 4}, {"Mexer", "N", 4}}};
 
 void ProgramaLOA(MonthlyRun& run) {
   if (!run.Cria_Arquivo("ProgramaLOA")) return;
@@ -358,23 +342,20 @@ void ProgramaLOA(MonthlyRun& run) {
       "WHERE NOT EXISTS (SELECT 1 FROM DESDIS E WHERE E.programa = A.programa) "
       "AND C.CODAUDESP = '" +
       s.IDPESSOA + "'");
-  run.eachRow([&](db::Dataset& q) {
-    run.line(kProgramaLOA, {s.IDPESSOA, q.str("PROGRAMA"), s.Mexer});
-  });
+  run.eachRow([&](db::Dataset& q) { run.line(kProgramaLOA, {s.IDPESSOA, q.str("PROGRAMA"), s.Mexer}); });
 }
 
 const RecordLayout kPlanoDespOrcamentaria{"PlanoDespOrcamentaria",
-  {
-    {"IDPESSOA", "S", 7},
-    {"CATEGORIA", "N", 1},
-    {"GRUPO", "N", 1},
-    {"MODALIDADE", "N", 2},
-    {"ELEMENTO", "N", 2},
-    {"DESDOBRO", "N", 2},
-    {"SUBDESDOBRO", "N", 2},
-    {"Mexer", "N", 4},
-    {"NOME", "S", 250},
-    {"TIPO_CAT", "S", 1}}};
+                                          {{"IDPESSOA", "S", 7},
+                                           {"CATEGORIA", "N", 1},
+                                           {"GRUPO", "N", 1},
+                                           {"MODALIDADE", "N", 2},
+                                           {"ELEMENTO", "N", 2},
+                                           {"DESDOBRO", "N", 2},
+                                           {"SUBDESDOBRO", "N", 2},
+                                           {"Mexer", "N", 4},
+                                           {"NOME", "S", 250},
+                                           {"TIPO_CAT", "S", 1}}};
 
 void PlanoDespOrcamentaria(MonthlyRun& run) {
   if (!run.Cria_Arquivo("PlanoDespOrcamentaria")) return;
@@ -382,7 +363,9 @@ void PlanoDespOrcamentaria(MonthlyRun& run) {
   run.query("SELECT A.* FROM tabcatec_sub A WHERE A.VALIDO = 'S' AND COALESCE(A.ENVIADO_TCE,'N') <> 'S' ");
   run.eachRow([&](db::Dataset& q) {
     run.check(TMSG::PlanoDespOrcamentaria_MSG(q));
-    run.line(kPlanoDespOrcamentaria, {s.IDPESSOA, q.str("CATEGORIA"), q.str("GRUPO"), q.str("MODALIDADE"), q.str("ELEMENTO"), q.str("DESDOBRO"), q.str("SUBDESDOBRO"), s.Mexer, TiraEnter(q.str("NOME")), std::string(trimBlanks(q.str("TIPO_CAT")))});
+    run.line(kPlanoDespOrcamentaria,
+             {s.IDPESSOA, q.str("CATEGORIA"), q.str("GRUPO"), q.str("MODALIDADE"), q.str("ELEMENTO"), q.str("DESDOBRO"),
+              q.str("SUBDESDOBRO"), s.Mexer, TiraEnter(q.str("NOME")), std::string(trimBlanks(q.str("TIPO_CAT")))});
     run.markSent("UPDATE tabcatec_sub Z SET Z.ENVIADO_TCE = 'S' WHERE Z.CATECSUB = ?", {q.field("CATECSUB")});
   });
 }
@@ -401,7 +384,8 @@ constexpr FundebLine kFundeb[] = {
     {"9721.01.00.00.00", "DEDUÇÃO DAS RECEITAS DE TRANSFERÊNCIAS DA UNIÃO", "S"},
     {"9721.01.02.00.00", "DEDUÇÃO DE RECEITA DO FPM - FUNDEB E REDUTOR FINANCEIRO", "A"},
     {"9721.01.05.00.00", "DEDUÇÃO DE RECEITA PARA A FORMAÇÃO DO FUNDEB - ITR", "A"},
-    {"9721.36.00.00.00", "DEDUÇÃO DE RECEITA PARA A FORMAÇÃO DO FUNDEB - ICMS - DESONERAÇÃO - LEI COMPLEMENTAR 87/96", "A"},
+    {"9721.36.00.00.00", "DEDUÇÃO DE RECEITA PARA A FORMAÇÃO DO FUNDEB - ICMS - DESONERAÇÃO - LEI COMPLEMENTAR 87/96",
+     "A"},
     {"9722.00.00.00.00", "DEDUÇÃO DE RECEITA PARA A FORMAÇÃO DO FUNDEB - TRANSFERÊNCIA DOS ESTADOS", "S"},
     {"9722.01.00.00.00", "DEDUÇÃO DAS RECEITAS DE TRANSFERÊNCIA DOS ESTADOS", "S"},
     {"9722.01.01.00.00", "DEDUÇÃO DE RECEITA PARA A FORMAÇÃO DO FUNDEB - ICMS", "A"},
@@ -409,10 +393,10 @@ constexpr FundebLine kFundeb[] = {
     {"9722.01.04.00.00", "DEDUÇÃO DE RECEITA PARA A FORMAÇÃO DO FUNDEB - IPI - EXPORTAÇÃO", "A"},
 };
 
-const RecordLayout kPlanoRecOrcamentaria{
-    "PlanoRecOrcamentaria", joined({{{"IDPESSOA", "S", 7}},
-                                    revenueCodeFields("CODRE_ORIGEM"),
-                                    {{"Mexer", "N", 4}, {"NOMRE", "S", 250}, {"TIPO", "S", 1}}})};
+const RecordLayout kPlanoRecOrcamentaria{"PlanoRecOrcamentaria",
+                                         joined({{{"IDPESSOA", "S", 7}},
+                                                 revenueCodeFields("CODRE_ORIGEM"),
+                                                 {{"Mexer", "N", 4}, {"NOMRE", "S", 250}, {"TIPO", "S", 1}}})};
 
 void PlanoRecOrcamentaria(MonthlyRun& run) {
   if (!run.Cria_Arquivo("PlanoRecOrcamentaria")) return;
@@ -430,10 +414,11 @@ void PlanoRecOrcamentaria(MonthlyRun& run) {
     const db::Value& code = q.field("CODRE_ORIGEM");
     db::Dataset CdsAux4 = db.query("SELECT * FROM RECTAB WHERE CODRE = ? ", {code});
     const bool known = !CdsAux4.empty();
-    run.line(kPlanoRecOrcamentaria,
-             joined({{s.IDPESSOA},
-                     revenueCode(code.asString()),
-                     {s.Mexer, known ? CdsAux4.str("NOMRE") : std::string(), known ? CdsAux4.str("TIPO") : std::string()}}));
+    run.line(
+        kPlanoRecOrcamentaria,
+        joined({{s.IDPESSOA},
+                revenueCode(code.asString()),
+                {s.Mexer, known ? CdsAux4.str("NOMRE") : std::string(), known ? CdsAux4.str("TIPO") : std::string()}}));
     run.markSent("UPDATE RECTAB Z SET Z.ENVIADO_TCE = 'S' WHERE Z.CODRE = ? ", {code});
   });
   if (!any || run.cancelled()) return;
@@ -441,9 +426,10 @@ void PlanoRecOrcamentaria(MonthlyRun& run) {
     run.line(kPlanoRecOrcamentaria, joined({{s.IDPESSOA}, revenueCode(f.code), {s.Mexer, f.name, f.type}}));
 }
 
-const RecordLayout kPrevisaoInicialReceita{
-    "PrevisaoInicialReceita",
-    joined({{{"IDPESSOA", "S", 7}}, revenueCodeFields("CODRE"), {{"Mexer", "N", 4}, {"FONTE", "S", 5}, {"TOTAL", "V", 16}}})};
+const RecordLayout kPrevisaoInicialReceita{"PrevisaoInicialReceita",
+                                           joined({{{"IDPESSOA", "S", 7}},
+                                                   revenueCodeFields("CODRE"),
+                                                   {{"Mexer", "N", 4}, {"FONTE", "S", 5}, {"TOTAL", "V", 16}}})};
 
 void PrevisaoInicialReceita(MonthlyRun& run) {
   if (!run.Cria_Arquivo("PrevisaoInicialReceita")) return;
@@ -479,15 +465,14 @@ void RevisaoPrevisaoInicialReceita(MonthlyRun& run) {
   if (!run.Cria_Arquivo("RevisaoPrevisaoInicialReceita")) return;
 }
 
-const RecordLayout kPrevisaoAtualizadaReceita{"PrevisaoAtualizadaReceita",
-                                              joined({{{"IDPESSOA", "S", 7}},
-                                                      revenueCodeFields("CODRE"),
-                                                      {{"Mexer", "N", 4},
-                                                       {"TIPO_TCE", "N", 2},
-                                                       {"FONTE", "S", 5},
-                                                       {"VALOR", "V", 16},
-                                                       {"MES", "N", 2},
-                                                       {"ANO", "N", 4}}})};
+const RecordLayout kPrevisaoAtualizadaReceita{"PrevisaoAtualizadaReceita", joined({{{"IDPESSOA", "S", 7}},
+                                                                                   revenueCodeFields("CODRE"),
+                                                                                   {{"Mexer", "N", 4},
+                                                                                    {"TIPO_TCE", "N", 2},
+                                                                                    {"FONTE", "S", 5},
+                                                                                    {"VALOR", "V", 16},
+                                                                                    {"MES", "N", 2},
+                                                                                    {"ANO", "N", 4}}})};
 
 void PrevisaoAtualizadaReceita(MonthlyRun& run) {
   if (!run.Cria_Arquivo("PrevisaoAtualizadaReceita")) return;
@@ -540,14 +525,13 @@ db::Dataset withValue(const db::Dataset& q) {
 }
 
 const RecordLayout kProgramacaoFinanceira{"ProgramacaoFinanceira",
-  {
-    {"IDPESSOA", "S", 7},
-    {"código da lei da programação"},
-    {"TIPOOPER", "N", 2},
-    {"MES", "N", 2},
-    {"Mexer", "N", 4},
-    {"FONTE", "S", 5},
-    {"VALOR", "V", 16}}};
+                                          {{"IDPESSOA", "S", 7},
+                                           {"código da lei da programação"},
+                                           {"TIPOOPER", "N", 2},
+                                           {"MES", "N", 2},
+                                           {"Mexer", "N", 4},
+                                           {"FONTE", "S", 5},
+                                           {"VALOR", "V", 16}}};
 
 void ProgramacaoFinanceira(MonthlyRun& run) {
   if (!run.Cria_Arquivo("ProgramacaoFinanceira")) return;
@@ -585,7 +569,8 @@ void ProgramacaoFinanceira(MonthlyRun& run) {
     records = records || !rows.empty();
     run.eachRow(rows, [&](db::Dataset& q) {
       run.check(TMSG::ProgramacaoFinanceira_MSG(q));
-      run.line(kProgramacaoFinanceira, {s.IDPESSOA, law, q.str("TIPOOPER"), q.str("MES"), s.Mexer, q.str("FONTE"), q.str("VALOR")});
+      run.line(kProgramacaoFinanceira,
+               {s.IDPESSOA, law, q.str("TIPOOPER"), q.str("MES"), s.Mexer, q.str("FONTE"), q.str("VALOR")});
     });
   }
   run.setRecords(records);

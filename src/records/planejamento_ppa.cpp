@@ -57,11 +57,7 @@ void previousYearIndicators(
   run.eachRow(indicators, [&](db::Dataset& r) { run.line(layout, values(r, planLaw)); });
 }
 
-const RecordLayout kPrograma{"Programa",
-  {
-    {"IDPESSOA", "S", 7},
-    {"PROGRAMA", "N", 4},
-    {"código da lei", "S", 7}}};
+const RecordLayout kPrograma{"Programa", {{"IDPESSOA", "S", 7}, {"PROGRAMA", "N", 4}, {"código da lei", "S", 7}}};
 
 void Programa(MonthlyRun& run) {
   if (!run.Cria_Arquivo("Programa")) return;
@@ -81,18 +77,17 @@ void Programa(MonthlyRun& run) {
 }
 
 const RecordLayout kMovimentoPrograma{"MovimentoPrograma",
-  {
-    {"IDPESSOA", "S", 7},
-    {"PROGRAMA", "N", 4},
-    {"código da lei", "S", 7},
-    {"constante 1", "S", 2},
-    {"IDTipoMovimento", "N", 1},
-    {"DATA", "DTRACO", 10},
-    {"NOMEPROGRAMA", "S", 250},
-    {"FINALISTICO", "S", 1},
-    {"OBJETIVO", "S", 250},
-    {"lei do movimento", "S", 7},
-    {"NOTA", "S", 250}}};
+                                      {{"IDPESSOA", "S", 7},
+                                       {"PROGRAMA", "N", 4},
+                                       {"código da lei", "S", 7},
+                                       {"constante 1", "S", 2},
+                                       {"IDTipoMovimento", "N", 1},
+                                       {"DATA", "DTRACO", 10},
+                                       {"NOMEPROGRAMA", "S", 250},
+                                       {"FINALISTICO", "S", 1},
+                                       {"OBJETIVO", "S", 250},
+                                       {"lei do movimento", "S", 7},
+                                       {"NOTA", "S", 250}}};
 
 void MovimentoPrograma(MonthlyRun& run) {
   if (!run.Cria_Arquivo("MovimentoPrograma")) return;
@@ -103,7 +98,9 @@ void MovimentoPrograma(MonthlyRun& run) {
       s.IDPESSOA + " AND " + monthAndYearOf(run, "A.DTMOV"));
   run.eachRow([&](db::Dataset& q) {
     const std::string law = lawCode(run, q.str("CODLEI"), q.str("TB"));
-    run.line(kMovimentoPrograma, {s.IDPESSOA, q.str("PROGRAMA"), law, "1", q.str("IDTipoMovimento"), q.str("DATA"), q.str("NOMEPROGRAMA"), q.str("FINALISTICO"), q.str("OBJETIVO"), movementLaw(q.str("IDTipoMovimento"), law), q.str("NOTA")});
+    run.line(kMovimentoPrograma,
+             {s.IDPESSOA, q.str("PROGRAMA"), law, "1", q.str("IDTipoMovimento"), q.str("DATA"), q.str("NOMEPROGRAMA"),
+              q.str("FINALISTICO"), q.str("OBJETIVO"), movementLaw(q.str("IDTipoMovimento"), law), q.str("NOTA")});
   });
 }
 
@@ -124,22 +121,21 @@ void Indicador(MonthlyRun& run) {
 }
 
 const RecordLayout kMovimentoIndicador{"MovimentoIndicador",
-  {
-    {"IDPESSOA", "S", 7},
-    {"CODMETA", "S", 4},
-    {"código da lei", "S", 7},
-    {"constante 1", "S", 2},
-    {"IDTipoMovimento", "N", 1},
-    {"DTMOVIMENTO", "DTRACO", 10},
-    {"TIPOINDIC", "S", 3},
-    {"NATURINDIC", "S", 1},
-    {"NOMEINDICADOR", "S", 250},
-    {"TCE_PUBLICO", "S", 3},
-    {"DTBASE", "DTRACO", 10},
-    {"MEDIDA", "S", 3},
-    {"MEDIDAINICIAL", "V", 14},
-    {"lei do movimento", "S", 7},
-    {"JUSTIFICA", "S", 250}}};
+                                       {{"IDPESSOA", "S", 7},
+                                        {"CODMETA", "S", 4},
+                                        {"código da lei", "S", 7},
+                                        {"constante 1", "S", 2},
+                                        {"IDTipoMovimento", "N", 1},
+                                        {"DTMOVIMENTO", "DTRACO", 10},
+                                        {"TIPOINDIC", "S", 3},
+                                        {"NATURINDIC", "S", 1},
+                                        {"NOMEINDICADOR", "S", 250},
+                                        {"TCE_PUBLICO", "S", 3},
+                                        {"DTBASE", "DTRACO", 10},
+                                        {"MEDIDA", "S", 3},
+                                        {"MEDIDAINICIAL", "V", 14},
+                                        {"lei do movimento", "S", 7},
+                                        {"JUSTIFICA", "S", 250}}};
 
 void MovimentoIndicador(MonthlyRun& run) {
   if (!run.Cria_Arquivo("MovimentoIndicador")) return;
@@ -153,7 +149,10 @@ void MovimentoIndicador(MonthlyRun& run) {
       s.IDPESSOA + " AND " + monthAndYearOf(run, "A.DTMOV"));
   run.eachRow([&](db::Dataset& q) {
     const std::string law = lawCode(run, q.str("CODLEI"), "PPA_CADASTRO");
-    run.line(kMovimentoIndicador, {s.IDPESSOA, q.str("CODMETA"), law, "1", q.str("IDTipoMovimento"), q.str("DTMOVIMENTO"), q.str("TIPOINDIC"), q.str("NATURINDIC"), q.str("NOMEINDICADOR"), q.str("TCE_PUBLICO"), q.str("DTBASE"), q.str("MEDIDA"), q.str("MEDIDAINICIAL"), movementLaw(q.str("IDTipoMovimento"), law), q.str("JUSTIFICA")});
+    run.line(kMovimentoIndicador,
+             {s.IDPESSOA, q.str("CODMETA"), law, "1", q.str("IDTipoMovimento"), q.str("DTMOVIMENTO"),
+              q.str("TIPOINDIC"), q.str("NATURINDIC"), q.str("NOMEINDICADOR"), q.str("TCE_PUBLICO"), q.str("DTBASE"),
+              q.str("MEDIDA"), q.str("MEDIDAINICIAL"), movementLaw(q.str("IDTipoMovimento"), law), q.str("JUSTIFICA")});
   });
   previousYearIndicators(run, kMovimentoIndicador, [&](const db::Dataset& f, const std::string& planLaw) {
     return std::vector<FieldValue>{s.IDPESSOA,
@@ -184,12 +183,11 @@ std::string measureOfTheYear(const std::string& a, const std::string& b) {
 }
 
 const RecordLayout kMedidaEsperadaIndicador{"MedidaEsperadaIndicador",
-  {
-    {"IDPESSOA", "S", 7},
-    {"CODMETA", "S", 4},
-    {"código da lei", "S", 7},
-    {"ANOBASE", "N", 4},
-    {"MEDIDA_ESPERADA", "V", 14}}};
+                                            {{"IDPESSOA", "S", 7},
+                                             {"CODMETA", "S", 4},
+                                             {"código da lei", "S", 7},
+                                             {"ANOBASE", "N", 4},
+                                             {"MEDIDA_ESPERADA", "V", 14}}};
 
 void MedidaEsperadaIndicador(MonthlyRun& run) {
   if (!run.Cria_Arquivo("MedidaEsperadaIndicador")) return;
@@ -202,7 +200,8 @@ void MedidaEsperadaIndicador(MonthlyRun& run) {
             january(run) + ") OR (A.TIPO_LANC = 'IN' AND " + monthOf(run, "B.DTINIALT") + ") UNION ALL " + columns +
             " FROM PPA_METAALT A INNER JOIN PPA_CADASTRO B ON B.CODLEI = A.CODLEI WHERE " + monthOf(run, "B.DTINIALT"));
   run.eachRow([&](db::Dataset& q) {
-    run.line(kMedidaEsperadaIndicador, {s.IDPESSOA, q.str("CODMETA"), lawCode(run, q.str("CODLEI"), "PPA_CADASTRO"), q.str("ANOBASE"), q.str("MEDIDA_ESPERADA")});
+    run.line(kMedidaEsperadaIndicador, {s.IDPESSOA, q.str("CODMETA"), lawCode(run, q.str("CODLEI"), "PPA_CADASTRO"),
+                                        q.str("ANOBASE"), q.str("MEDIDA_ESPERADA")});
   });
   previousYearIndicators(run, kMedidaEsperadaIndicador, [&](const db::Dataset& f, const std::string& planLaw) {
     return std::vector<FieldValue>{s.IDPESSOA, f.str("CODIGOINDICADOR"), planLaw, s.Mexer, f.str("MEDIDAESPERADA")};
@@ -210,12 +209,11 @@ void MedidaEsperadaIndicador(MonthlyRun& run) {
 }
 
 const RecordLayout kProgramaXIndicador{"ProgramaXIndicador",
-  {
-    {"IDPESSOA", "S", 7},
-    {"PROGRAMA", "N", 4},
-    {"código da lei do programa", "S", 7},
-    {"CODMETA", "S", 4},
-    {"código da lei do indicador", "S", 7}}};
+                                       {{"IDPESSOA", "S", 7},
+                                        {"PROGRAMA", "N", 4},
+                                        {"código da lei do programa", "S", 7},
+                                        {"CODMETA", "S", 4},
+                                        {"código da lei do indicador", "S", 7}}};
 
 void ProgramaXIndicador(MonthlyRun& run) {
   if (!run.Cria_Arquivo("ProgramaXIndicador")) return;
@@ -228,7 +226,8 @@ void ProgramaXIndicador(MonthlyRun& run) {
   run.query(columns + "PPA_METAS" + joins + "WHERE C.MODULO = 'PPA' AND " + january(run) + "UNION ALL " + columns +
             "PPA_METAALT" + joins + "WHERE " + monthAndYearOf(run, "C.DTINIALT"));
   run.eachRow([&](db::Dataset& q) {
-    run.line(kProgramaXIndicador, {s.IDPESSOA, q.str("PROGRAMA"), lawCode(run, q.str("LEI_PROG"), "PPA_CADASTRO"), q.str("CODMETA"), lawCode(run, q.str("LEI_META"), "PPA_CADASTRO")});
+    run.line(kProgramaXIndicador, {s.IDPESSOA, q.str("PROGRAMA"), lawCode(run, q.str("LEI_PROG"), "PPA_CADASTRO"),
+                                   q.str("CODMETA"), lawCode(run, q.str("LEI_META"), "PPA_CADASTRO")});
   });
   previousYearIndicators(run, kProgramaXIndicador, [&](const db::Dataset& f, const std::string& planLaw) {
     return std::vector<FieldValue>{s.IDPESSOA, f.str("PROGRAMA"), planLaw, f.str("CODIGOINDICADOR"), planLaw};
@@ -236,15 +235,14 @@ void ProgramaXIndicador(MonthlyRun& run) {
 }
 
 const RecordLayout kCancelamentoProgramaXIndicador{"CancelamentoProgramaXIndicador",
-  {
-    {"IDPESSOA", "S", 7},
-    {"PROGRAMA", "N", 4},
-    {"código da lei do programa", "S", 7},
-    {"CODMETA", "N", 4},
-    {"código da lei do indicador", "S", 7},
-    {"DTCANC", "DTRACO", 10},
-    {"JUSTIFICA", "S", 250},
-    {"vazio", "S", 7}}};
+                                                   {{"IDPESSOA", "S", 7},
+                                                    {"PROGRAMA", "N", 4},
+                                                    {"código da lei do programa", "S", 7},
+                                                    {"CODMETA", "N", 4},
+                                                    {"código da lei do indicador", "S", 7},
+                                                    {"DTCANC", "DTRACO", 10},
+                                                    {"JUSTIFICA", "S", 250},
+                                                    {"vazio", "S", 7}}};
 
 void CancelamentoProgramaXIndicador(MonthlyRun& run) {
   if (!run.Cria_Arquivo("CancelamentoProgramaXIndicador")) return;
@@ -256,16 +254,15 @@ void CancelamentoProgramaXIndicador(MonthlyRun& run) {
       "WHERE A.SITUACAO = 'EX' AND " +
       monthAndYearOf(run, "C.DTINIALT"));
   run.eachRow([&](db::Dataset& q) {
-    run.line(kCancelamentoProgramaXIndicador, {s.IDPESSOA, q.str("PROGRAMA"), lawCode(run, q.str("LEI_PROG"), "PPA_CADASTRO"), q.str("CODMETA"), lawCode(run, q.str("LEI_META"), "PPA_CADASTRO"), q.str("DTCANC"), q.str("JUSTIFICA"), ""});
+    run.line(kCancelamentoProgramaXIndicador,
+             {s.IDPESSOA, q.str("PROGRAMA"), lawCode(run, q.str("LEI_PROG"), "PPA_CADASTRO"), q.str("CODMETA"),
+              lawCode(run, q.str("LEI_META"), "PPA_CADASTRO"), q.str("DTCANC"), q.str("JUSTIFICA"), ""});
   });
 }
 
-const RecordLayout kIndicadorXObjetivoMilenio{"IndicadorXObjetivoMilenio",
-  {
-    {"IDPESSOA", "S", 7},
-    {"CODMETA", "S", 4},
-    {"código da lei", "S", 7},
-    {"OBJET_MILENIO", "S", 2}}};
+const RecordLayout kIndicadorXObjetivoMilenio{
+    "IndicadorXObjetivoMilenio",
+    {{"IDPESSOA", "S", 7}, {"CODMETA", "S", 4}, {"código da lei", "S", 7}, {"OBJET_MILENIO", "S", 2}}};
 
 void IndicadorXObjetivoMilenio(MonthlyRun& run) {
   if (!run.Cria_Arquivo("IndicadorXObjetivoMilenio")) return;
@@ -279,16 +276,20 @@ void IndicadorXObjetivoMilenio(MonthlyRun& run) {
       monthOf(run, "C.DTINIALT") + " AND B.OBJET_MILENIO IS NOT NULL");
   run.eachRow([&](db::Dataset& q) {
     run.check(TMSG::IndicadorXObjetivoMilenio_MSG(q));
-    run.line(kIndicadorXObjetivoMilenio, {s.IDPESSOA, q.str("CODMETA"), lawCode(run, q.str("CODLEI"), "PPA_CADASTRO"), q.str("OBJET_MILENIO")});
+    run.line(kIndicadorXObjetivoMilenio,
+             {s.IDPESSOA, q.str("CODMETA"), lawCode(run, q.str("CODLEI"), "PPA_CADASTRO"), q.str("OBJET_MILENIO")});
   });
   previousYearIndicators(run, kIndicadorXObjetivoMilenio, [&](const db::Dataset& f, const std::string& planLaw) {
     return std::vector<FieldValue>{s.IDPESSOA, f.str("CODIGOINDICADOR"), planLaw, f.str("OBJET_MILENIO")};
   });
 }
 
-const RecordLayout kMedidaEsperadaObjetivoMilenio{
-    "MedidaEsperadaObjetivoMilenio",
-    {{"IDPESSOA", "S", 7}, {"OBJET_MILENIO", "S", 2}, {"Mexer", "N", 4}, {"MEDIDA", "S", 3}, {"valor do ano", "V", 14}}};
+const RecordLayout kMedidaEsperadaObjetivoMilenio{"MedidaEsperadaObjetivoMilenio",
+                                                  {{"IDPESSOA", "S", 7},
+                                                   {"OBJET_MILENIO", "S", 2},
+                                                   {"Mexer", "N", 4},
+                                                   {"MEDIDA", "S", 3},
+                                                   {"valor do ano", "V", 14}}};
 
 void MedidaEsperadaObjetivoMilenio(MonthlyRun& run) {
   if (!run.Cria_Arquivo("MedidaEsperadaObjetivoMilenio")) return;
@@ -315,11 +316,7 @@ void MedidaEsperadaObjetivoMilenio(MonthlyRun& run) {
   });
 }
 
-const RecordLayout kAcao{"Acao",
-  {
-    {"IDPESSOA", "S", 7},
-    {"CODACAO", "N", 4},
-    {"código da lei", "S", 7}}};
+const RecordLayout kAcao{"Acao", {{"IDPESSOA", "S", 7}, {"CODACAO", "N", 4}, {"código da lei", "S", 7}}};
 
 void Acao(MonthlyRun& run) {
   if (!run.Cria_Arquivo("Acao")) return;
@@ -356,28 +353,27 @@ void Acao(MonthlyRun& run) {
 }
 
 const RecordLayout kMovimentoAcao{"MovimentoAcao",
-  {
-    {"IDPESSOA", "S", 7},
-    {"CODACAO", "N", 4},
-    {"código da lei", "S", 7},
-    {"constante 1", "N", 2},
-    {"DTMOVIMENTO", "DTRACO", 10},
-    {"IDTIPOMOVIMENTO", "N", 1},
-    {"IDPESSOA", "S", 7},
-    {"FUNCAO", "N", 2},
-    {"SUBFUNCAO", "N", 3},
-    {"Mexer", "N", 4},
-    {"NATUREZAACAO", "N", 2},
-    {"TIPOEXEC", "N", 2},
-    {"TIPOACAO", "N", 1},
-    {"ACAO_CONTINUA", "N", 1},
-    {"DESCR_ACAO", "S", 250},
-    {"CODPRODUTO", "S", 3},
-    {"MEDIDA", "S", 3},
-    {"INICIO", "DTRACO", 10},
-    {"FIM", "DTRACO", 10},
-    {"lei do movimento", "S", 7},
-    {"JUSTIFICA", "S", 250}}};
+                                  {{"IDPESSOA", "S", 7},
+                                   {"CODACAO", "N", 4},
+                                   {"código da lei", "S", 7},
+                                   {"constante 1", "N", 2},
+                                   {"DTMOVIMENTO", "DTRACO", 10},
+                                   {"IDTIPOMOVIMENTO", "N", 1},
+                                   {"IDPESSOA", "S", 7},
+                                   {"FUNCAO", "N", 2},
+                                   {"SUBFUNCAO", "N", 3},
+                                   {"Mexer", "N", 4},
+                                   {"NATUREZAACAO", "N", 2},
+                                   {"TIPOEXEC", "N", 2},
+                                   {"TIPOACAO", "N", 1},
+                                   {"ACAO_CONTINUA", "N", 1},
+                                   {"DESCR_ACAO", "S", 250},
+                                   {"CODPRODUTO", "S", 3},
+                                   {"MEDIDA", "S", 3},
+                                   {"INICIO", "DTRACO", 10},
+                                   {"FIM", "DTRACO", 10},
+                                   {"lei do movimento", "S", 7},
+                                   {"JUSTIFICA", "S", 250}}};
 
 void MovimentoAcao(MonthlyRun& run) {
   if (!run.Cria_Arquivo("MovimentoAcao")) return;
@@ -395,17 +391,36 @@ void MovimentoAcao(MonthlyRun& run) {
   run.query(branch("CAD_LEISDIVERSAS", "B.CODLEI_DIVERSAS") + " UNION ALL " + branch("PPA_CADASTRO", "A.CODLEI"));
   run.eachRow([&](db::Dataset& q) {
     const std::string law = lawCode(run, q.str("CODLEI"), q.str("TB"));
-    run.line(kMovimentoAcao, {s.IDPESSOA, q.str("CODACAO"), law, "1", q.str("DTMOVIMENTO"), q.str("IDTIPOMOVIMENTO"), s.IDPESSOA, q.str("FUNCAO"), q.str("SUBFUNCAO"), s.Mexer, q.str("NATUREZAACAO"), q.str("TIPOEXEC"), q.str("TIPOACAO"), q.str("ACAO_CONTINUA"), q.str("DESCR_ACAO"), q.str("CODPRODUTO"), q.str("MEDIDA"), q.str("INICIO"), q.str("FIM"), movementLaw(q.str("IDTIPOMOVIMENTO"), law), q.str("JUSTIFICA")});
+    run.line(kMovimentoAcao, {s.IDPESSOA,
+                              q.str("CODACAO"),
+                              law,
+                              "1",
+                              q.str("DTMOVIMENTO"),
+                              q.str("IDTIPOMOVIMENTO"),
+                              s.IDPESSOA,
+                              q.str("FUNCAO"),
+                              q.str("SUBFUNCAO"),
+                              s.Mexer,
+                              q.str("NATUREZAACAO"),
+                              q.str("TIPOEXEC"),
+                              q.str("TIPOACAO"),
+                              q.str("ACAO_CONTINUA"),
+                              q.str("DESCR_ACAO"),
+                              q.str("CODPRODUTO"),
+                              q.str("MEDIDA"),
+                              q.str("INICIO"),
+                              q.str("FIM"),
+                              movementLaw(q.str("IDTIPOMOVIMENTO"), law),
+                              q.str("JUSTIFICA")});
   });
 }
 
 const RecordLayout kAcaoXPrograma{"AcaoXPrograma",
-  {
-    {"IDPESSOA", "S", 7},
-    {"CODACAO", "N", 4},
-    {"código da lei da ação", "7", 7},
-    {"PROGRAMA", "N", 4},
-    {"código da lei do programa", "7", 7}}};
+                                  {{"IDPESSOA", "S", 7},
+                                   {"CODACAO", "N", 4},
+                                   {"código da lei da ação", "7", 7},
+                                   {"PROGRAMA", "N", 4},
+                                   {"código da lei do programa", "7", 7}}};
 
 void AcaoXPrograma(MonthlyRun& run) {
   if (!run.Cria_Arquivo("AcaoXPrograma")) return;
@@ -434,20 +449,20 @@ void AcaoXPrograma(MonthlyRun& run) {
       "INNER JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA WHERE " +
       monthOf(run, "C.DTINIALT"));
   run.eachRow([&](db::Dataset& q) {
-    run.line(kAcaoXPrograma, {s.IDPESSOA, q.str("CODACAO"), lawCode(run, q.str("CODLEI"), q.str("TB")), q.str("PROGRAMA"), lawCode(run, q.str("LEI_PROG"), q.str("TB"))});
+    run.line(kAcaoXPrograma, {s.IDPESSOA, q.str("CODACAO"), lawCode(run, q.str("CODLEI"), q.str("TB")),
+                              q.str("PROGRAMA"), lawCode(run, q.str("LEI_PROG"), q.str("TB"))});
   });
 }
 
 const RecordLayout kCancelamentoAcaoXPrograma{"CancelamentoAcaoXPrograma",
-  {
-    {"IDPESSOA", "S", 7},
-    {"CODACAO", "N", 4},
-    {"código da lei da ação", "S", 7},
-    {"PROGRAMA", "N", 4},
-    {"código da lei do programa", "S", 7},
-    {"DTINIALT", "DTRACO", 10},
-    {"JUSTIFICA", "S", 250},
-    {"código da lei da ação", "S", 7}}};
+                                              {{"IDPESSOA", "S", 7},
+                                               {"CODACAO", "N", 4},
+                                               {"código da lei da ação", "S", 7},
+                                               {"PROGRAMA", "N", 4},
+                                               {"código da lei do programa", "S", 7},
+                                               {"DTINIALT", "DTRACO", 10},
+                                               {"JUSTIFICA", "S", 250},
+                                               {"código da lei da ação", "S", 7}}};
 
 void CancelamentoAcaoXPrograma(MonthlyRun& run) {
   if (!run.Cria_Arquivo("CancelamentoAcaoXPrograma")) return;
@@ -465,16 +480,14 @@ void CancelamentoAcaoXPrograma(MonthlyRun& run) {
             branch("A.CODLEI, B.CODLEI AS LEI_PROG", monthOf(run, "C.DTINIALT") + " AND A.SITUACAO = 'EX'"));
   run.eachRow([&](db::Dataset& q) {
     const std::string actionLaw = lawCode(run, q.str("CODLEI"), "PPA_CADASTRO");
-    run.line(kCancelamentoAcaoXPrograma, {s.IDPESSOA, q.str("CODACAO"), actionLaw, q.str("PROGRAMA"), lawCode(run, q.str("LEI_PROG"), "PPA_CADASTRO"), q.str("DTINIALT"), q.str("JUSTIFICA"), actionLaw});
+    run.line(kCancelamentoAcaoXPrograma,
+             {s.IDPESSOA, q.str("CODACAO"), actionLaw, q.str("PROGRAMA"),
+              lawCode(run, q.str("LEI_PROG"), "PPA_CADASTRO"), q.str("DTINIALT"), q.str("JUSTIFICA"), actionLaw});
   });
 }
 
 const RecordLayout kAcaoAno{"AcaoAno",
-  {
-    {"IDPESSOA", "S", 7},
-    {"CODACAO", "N", 4},
-    {"código da lei", "S", 7},
-    {"Mexer", "N", 4}}};
+                            {{"IDPESSOA", "S", 7}, {"CODACAO", "N", 4}, {"código da lei", "S", 7}, {"Mexer", "N", 4}}};
 
 void AcaoAno(MonthlyRun& run) {
   if (!run.Cria_Arquivo("AcaoAno")) return;
@@ -514,18 +527,17 @@ std::string valueOfTheYear(const std::string& column, const std::string& alias) 
 }
 
 const RecordLayout kMovimentoAcaoAno{"MovimentoAcaoAno",
-  {
-    {"IDPESSOA", "S", 7},
-    {"CODACAO", "N", 4},
-    {"código da lei", "S", 7},
-    {"Mexer", "N", 4},
-    {"constante 1", "N", 2},
-    {"dtMovimento", "DTRACO", 10},
-    {"IDTipoMovimento", "N", 1},
-    {"META", "V", 14},
-    {"RECURSO", "V", 16},
-    {"lei do movimento", "S", 7},
-    {"JUSTIFICA", "S", 250}}};
+                                     {{"IDPESSOA", "S", 7},
+                                      {"CODACAO", "N", 4},
+                                      {"código da lei", "S", 7},
+                                      {"Mexer", "N", 4},
+                                      {"constante 1", "N", 2},
+                                      {"dtMovimento", "DTRACO", 10},
+                                      {"IDTipoMovimento", "N", 1},
+                                      {"META", "V", 14},
+                                      {"RECURSO", "V", 16},
+                                      {"lei do movimento", "S", 7},
+                                      {"JUSTIFICA", "S", 250}}};
 
 void MovimentoAcaoAno(MonthlyRun& run) {
   if (!run.Cria_Arquivo("MovimentoAcaoAno")) return;
@@ -548,16 +560,13 @@ void MovimentoAcaoAno(MonthlyRun& run) {
     const std::string law = lawCode(run, q.str("CODLEI"), q.str("TB"));
     const std::string tipo = q.str("IDTipoMovimento");
     run.check(TMSG::MovimentoAcaoAno_MSG(q));
-    run.line(kMovimentoAcaoAno, {s.IDPESSOA, q.str("CODACAO"), law, s.Mexer, "1", q.str("dtMovimento"), tipo, q.str("META"), q.str("RECURSO"), movementLaw(tipo, law), q.str("JUSTIFICA")});
+    run.line(kMovimentoAcaoAno, {s.IDPESSOA, q.str("CODACAO"), law, s.Mexer, "1", q.str("dtMovimento"), tipo,
+                                 q.str("META"), q.str("RECURSO"), movementLaw(tipo, law), q.str("JUSTIFICA")});
   });
 }
 
-const RecordLayout kProjetoAtividade{"ProjetoAtividade",
-  {
-    {"IDPESSOA", "S", 7},
-    {"PROJATIV", "N", 4},
-    {"Mexer", "N", 4},
-    {"NOME", "S", 250}}};
+const RecordLayout kProjetoAtividade{
+    "ProjetoAtividade", {{"IDPESSOA", "S", 7}, {"PROJATIV", "N", 4}, {"Mexer", "N", 4}, {"NOME", "S", 250}}};
 
 void ProjetoAtividade(MonthlyRun& run) {
   if (!run.Cria_Arquivo("ProjetoAtividade")) return;
@@ -578,19 +587,18 @@ void ProjetoAtividade(MonthlyRun& run) {
 }
 
 const RecordLayout kCorrelacaoAcaoXProjetoAtividade{"CorrelacaoAcaoXProjetoAtividade",
-  {
-    {"IDPESSOA", "S", 7},
-    {"ORIGEM", "S", 7},
-    {"CODACAO", "N", 4},
-    {"código da lei", "S", 7},
-    {"ANO_ACAO", "N", 4},
-    {"PROJATIV", "N", 4},
-    {"Mexer", "N", 4},
-    {"ORGAO", "N", 2},
-    {"UNIDADE", "N", 3},
-    {"FUNCAO", "N", 2},
-    {"SUBFUNCAO", "N", 3},
-    {"PROGRAMA", "N", 4}}};
+                                                    {{"IDPESSOA", "S", 7},
+                                                     {"ORIGEM", "S", 7},
+                                                     {"CODACAO", "N", 4},
+                                                     {"código da lei", "S", 7},
+                                                     {"ANO_ACAO", "N", 4},
+                                                     {"PROJATIV", "N", 4},
+                                                     {"Mexer", "N", 4},
+                                                     {"ORGAO", "N", 2},
+                                                     {"UNIDADE", "N", 3},
+                                                     {"FUNCAO", "N", 2},
+                                                     {"SUBFUNCAO", "N", 3},
+                                                     {"PROGRAMA", "N", 4}}};
 
 void CorrelacaoAcaoXProjetoAtividade(MonthlyRun& run) {
   if (!run.Cria_Arquivo("CorrelacaoAcaoXProjetoAtividade")) return;
@@ -622,21 +630,23 @@ void CorrelacaoAcaoXProjetoAtividade(MonthlyRun& run) {
             "INNER JOIN PPA_PROGRAMA E ON E.CODPROG = A.CODPROG WHERE " +
             monthOf(run, "D.DTINIALT"));
   run.eachRow([&](db::Dataset& q) {
-    run.line(kCorrelacaoAcaoXProjetoAtividade, {s.IDPESSOA, q.str("ORIGEM"), q.str("CODACAO"), lawCode(run, q.str("CODLEI"), q.str("TB")), q.str("ANO_ACAO"), q.str("PROJATIV"), s.Mexer, q.str("ORGAO"), q.str("UNIDADE"), q.str("FUNCAO"), q.str("SUBFUNCAO"), q.str("PROGRAMA")});
+    run.line(kCorrelacaoAcaoXProjetoAtividade,
+             {s.IDPESSOA, q.str("ORIGEM"), q.str("CODACAO"), lawCode(run, q.str("CODLEI"), q.str("TB")),
+              q.str("ANO_ACAO"), q.str("PROJATIV"), s.Mexer, q.str("ORGAO"), q.str("UNIDADE"), q.str("FUNCAO"),
+              q.str("SUBFUNCAO"), q.str("PROGRAMA")});
   });
 }
 
 const RecordLayout kCancelamentoCorrelacaoAcaoXProjetoAtividade{"CancelamentoCorrelacaoAcaoXProjetoAtividade",
-  {
-    {"IDPESSOA", "S", 7},
-    {"CODACAO", "N", 4},
-    {"código da lei", "S", 7},
-    {"ANO_ACAO", "N", 4},
-    {"PROJATIV", "N", 4},
-    {"Mexer", "N", 4},
-    {"DTINIALT", "DTRACO", 10},
-    {"NOTA", "S", 250},
-    {"código da lei", "S", 7}}};
+                                                                {{"IDPESSOA", "S", 7},
+                                                                 {"CODACAO", "N", 4},
+                                                                 {"código da lei", "S", 7},
+                                                                 {"ANO_ACAO", "N", 4},
+                                                                 {"PROJATIV", "N", 4},
+                                                                 {"Mexer", "N", 4},
+                                                                 {"DTINIALT", "DTRACO", 10},
+                                                                 {"NOTA", "S", 250},
+                                                                 {"código da lei", "S", 7}}};
 
 void CancelamentoCorrelacaoAcaoXProjetoAtividade(MonthlyRun& run) {
   if (!run.Cria_Arquivo("CancelamentoCorrelacaoAcaoXProjetoAtividade")) return;
@@ -655,7 +665,9 @@ void CancelamentoCorrelacaoAcaoXProjetoAtividade(MonthlyRun& run) {
             " UNION ALL " + branch("A.CODLEI", "", ""));
   run.eachRow([&](db::Dataset& q) {
     const std::string law = lawCode(run, q.str("CODLEI"), "PPA_CADASTRO");
-    run.line(kCancelamentoCorrelacaoAcaoXProjetoAtividade, {s.IDPESSOA, q.str("CODACAO"), law, q.str("ANO_ACAO"), q.str("PROJATIV"), s.Mexer, q.str("DTINIALT"), q.str("NOTA"), law});
+    run.line(kCancelamentoCorrelacaoAcaoXProjetoAtividade,
+             {s.IDPESSOA, q.str("CODACAO"), law, q.str("ANO_ACAO"), q.str("PROJATIV"), s.Mexer, q.str("DTINIALT"),
+              q.str("NOTA"), law});
   });
 }
 

@@ -19,9 +19,9 @@ const RecordLayout kSample{"Amostra",
                             {"RESTO", "NDIR", 5},
                             {"ANO"}}};
 
-const std::vector<std::string> kCleanFields = {"3101",     "0012",        "0000000001234.50", "000001.500",
-                                               "0001.3",   "2013-03-05",  "05/03/2013",       "05032013",
-                                               "12345678909", "12000",    "2013"};
+const std::vector<std::string> kCleanFields = {"3101",       "0012",       "0000000001234.50", "000001.500",  "0001.3",
+                                               "2013-03-05", "05/03/2013", "05032013",         "12345678909", "12000",
+                                               "2013"};
 
 // The clean line with one field replaced.
 std::string lineWith(size_t field, const std::string& value) {
@@ -71,7 +71,10 @@ TEST(RecordLayout, EachKindOfFaultIsReportedWithItsLineAndField) {
       {"\r\n", 1, 0, "linha vazia"},
       {clean + noEnd + "\n", 2, 0, "a linha termina em LF sem o CR; o TCE espera CR LF"},
       {clean + noEnd, 2, 0, "a última linha não termina em CR LF"},
-      {lineWith(1, "A\x81" "B"), 1, 0, "o byte 0x81 não é um caractere do Windows-1252"},
+      {lineWith(1,
+                "A\x81"
+                "B"),
+       1, 0, "o byte 0x81 não é um caractere do Windows-1252"},
       {lineWith(1, "S\xC3\xA3o"), 0, 0, "o arquivo parece gravado em UTF-8; o TCE espera Windows-1252"},
       {"\xEF\xBB\xBF" + clean, 1, 0, "o arquivo começa com a marca de UTF-8 (BOM)"},
   };

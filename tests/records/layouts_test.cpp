@@ -15,7 +15,8 @@ using records::FileStatus;
 // A layout is data typed by hand: a misspelt file name or kind, or a
 // formatted field without a width, is caught here rather than at the court.
 TEST(Layouts, EveryLayoutNamesAPackageFileAndKnownKinds) {
-  const std::set<std::string> kinds = {"S", "N", "NDIR", "V", "Q", "Q_1", "D", "DTRACO", "DSBarra", "CPFSemPontos", "7"};
+  const std::set<std::string> kinds = {"S",      "N",       "NDIR",         "V", "Q", "Q_1", "D",
+                                       "DTRACO", "DSBarra", "CPFSemPontos", "7"};
   ASSERT_FALSE(records::layoutTable().empty());
   for (const auto& [name, layout] : records::layoutTable()) {
     EXPECT_EQ(name, layout->file);
