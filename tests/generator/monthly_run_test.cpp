@@ -63,6 +63,32 @@ void FailsInTheMiddle(MonthlyRun& run) {
   });
 }
 
+// Writer faults that no data can cause: a value missing from the line, and
+// a line of another file's layout.
+void GivesTooFewValues(MonthlyRun& run) {
+  if (!run.Cria_Arquivo("PessoaAM")) return;
+  run.query("SELECT EMPRESA FROM TABEMPRESA");
+  run.eachRow([&](db::Dataset& q) { run.line(kEntities, {q.str("EMPRESA")}); });
+}
+
+void WritesAnotherFilesLayout(MonthlyRun& run) {
+  if (!run.Cria_Arquivo("PessoaAM")) return;
+  run.query("SELECT EMPRESA FROM TABEMPRESA");
+  run.eachRow([&](db::Dataset& q) { run.line(kEntityDocument, {q.str("EMPRESA")}); });
+}
+
+// Lines whose layout ends without "|" or without CR LF.
+void EndsOtherwise(MonthlyRun& run) {
+  if (!run.Cria_Arquivo("PessoaAM")) return;
+  static const RecordLayout crlf{"PessoaAM", {{"EMPRESA", "N", 3}, {"NOME", "S", 4}}, LineEnd::CrLf};
+  static const RecordLayout nothing{"PessoaAM", {{"EMPRESA", "N", 3}, {"NOME", "S", 4}}, LineEnd::Nothing};
+  run.query("SELECT EMPRESA, NOME FROM TABEMPRESA WHERE EMPRESA = 1");
+  run.eachRow([&](db::Dataset& q) {
+    run.line(crlf, {q.str("EMPRESA"), q.str("NOME")});
+    run.line(nothing, {q.str("EMPRESA"), emptyField});
+  });
+}
+
 // The test writers mark the entities they write, as a writer marks rows sent.
 int sentMarks(Installation& inst) {
   return static_cast<int>(inst.db().scalar("SELECT COUNT(*) FROM TABEMPRESA WHERE ADM = 'X'").asInt());
@@ -153,6 +179,22 @@ TEST(MonthlyRun, AnErrorInTheMiddleEndsTheRunAndRollsBackTheMarks) {
   EXPECT_EQ(run->observer.closedRow("LeiAto.txt"), nullptr);
   EXPECT_NE(run->ui.shown.back().text.find("TABELA_QUE_NAO_EXISTE"), std::string::npos) << run->ui.shown.back().text;
   EXPECT_FALSE(std::filesystem::exists(logFile(inst, "CAD")));
+}
+
+TEST(MonthlyRun, AWriterFaultEndsTheRunAndAnEndingIsTheLayouts) {
+  Installation inst(true);
+  for (Writer faulty : {&GivesTooFewValues, &WritesAnotherFilesLayout}) {
+    const WriterTable writers = {{"PessoaAM", faulty}};
+    auto run = runPackage(inst, {.files = {"PessoaAM"}, .writers = &writers});
+    EXPECT_EQ(run->result, RunResult::Failed);
+    EXPECT_EQ(run->file("PessoaAM.txt"), "");
+    EXPECT_NE(run->ui.shown.back().text.find("Erro interno: o arquivo PessoaAM.txt escreveu 1 valores pelo leiaute de"),
+              std::string::npos)
+        << run->ui.shown.back().text;
+  }
+  const WriterTable writers = {{"PessoaAM", &EndsOtherwise}};
+  auto run = runPackage(inst, {.files = {"PessoaAM"}, .writers = &writers});
+  EXPECT_EQ(run->file("PessoaAM.txt"), "001|PREF\r\n001|");
 }
 
 TEST(MonthlyRun, RequestChecks) {
