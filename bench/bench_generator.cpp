@@ -40,20 +40,24 @@ TDM& installation() {
   return *dm;
 }
 
+const RecordLayout kTenFields{"PessoaAM",
+                             {{"IDPESSOA", "S", 7},
+                              {"ID", "N", 9},
+                              {"DOC", "CPFSemPontos", 11},
+                              {"NOME", "S", 100},
+                              {"VALOR", "V", 16},
+                              {"QTDE", "Q", 16},
+                              {"DATAE", "DTRACO", 10},
+                              {"HISTO", "S", 250},
+                              {"TIPO", "S", 2},
+                              {"FICHA", "N", 6}}};
+
 void TenFieldWriter(generator::MonthlyRun& run) {
   if (!run.Cria_Arquivo("PessoaAM")) return;
   run.query(kQuery);
   run.eachRow([&](db::Dataset& q) {
-    run.line({{run.state().IDPESSOA, "S", 7},
-              {q.str("ID"), "N", 9},
-              {q.str("DOC"), "CPFSemPontos", 11},
-              {q.str("NOME"), "S", 100},
-              {q.str("VALOR"), "V", 16},
-              {q.str("QTDE"), "Q", 16},
-              {q.str("DATAE"), "DTRACO", 10},
-              {q.str("HISTO"), "S", 250},
-              {q.str("TIPO"), "S", 2},
-              {q.str("FICHA"), "N", 6}});
+    run.line(kTenFields, {run.state().IDPESSOA, q.str("ID"), q.str("DOC"), q.str("NOME"), q.str("VALOR"),
+                          q.str("QTDE"), q.str("DATAE"), q.str("HISTO"), q.str("TIPO"), q.str("FICHA")});
   });
 }
 
