@@ -89,7 +89,7 @@ const RecordLayout kMetasAnuaisLDO{
       std::vector<LayoutField> fields = {{"IDPESSOA", "S", 7}, {"código da lei da LDO", "S", 7}, {"ano", "N", 4}};
       for (const char* code : kTargetCodes)
         for (const char* column : kTargetColumns)
-          fields.push_back({fmt::format("{} da linha {}", column, code), "V", 16});
+          fields.push_back({fmt::format("{} do código {}", column, code), "V", 16});
       fields.insert(fields.end(), 6, {"zero fixo"});
       return fields;
     }()};
@@ -164,12 +164,12 @@ void RenunciaReceitaLDO(MonthlyRun& run) {
 const RecordLayout kExpansaoDespesaContinuada{"ExpansaoDespesaContinuada",
                                               {{"IDPESSOA", "S", 7},
                                                {"código da lei da LDO", "S", 7},
-                                               {"VANO1 da linha 3", "V", 16},
-                                               {"VANO1 da linha 5", "V", 16},
-                                               {"VANO1 da linha 8", "V", 16},
+                                               {"VANO1 do código 3", "V", 16},
+                                               {"VANO1 do código 5", "V", 16},
+                                               {"VANO1 do código 8", "V", 16},
                                                {"vazio", "S", 16},
-                                               {"VANO1 da linha 1", "V", 16},
-                                               {"VANO1 da linha 2", "V", 16}},
+                                               {"VANO1 do código 1", "V", 16},
+                                               {"VANO1 do código 2", "V", 16}},
                                               LineEnd::Nothing};
 
 void ExpansaoDespesaContinuada(MonthlyRun& run) {
