@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <random>
@@ -128,13 +129,19 @@ int updateSequences(const SequenceOptions& o) {
   } else {
     for (const std::string& t : o.tipos) {
       const std::string id(trimBlanks(t));
-      if (std::none_of(sequenceKinds().begin(), sequenceKinds().end(),
-                       [&](const SequenceKind& k) { return k.id == id; })) {
+      const auto named = std::find_if(sequenceKinds().begin(), sequenceKinds().end(),
+                                      [&](const SequenceKind& k) { return k.id == id; });
+      if (named == sequenceKinds().end()) {
         terminal.show({"Erro", "Tipo de sequência desconhecido: " + id + "\rTipos disponíveis:" + kindList(),
                        Icon::Error});
         return kCannotRun;
       }
-      request.kinds.push_back(id);
+      // A name stands for its check box in the window, with every kind the
+      // box runs (the deposits and their reversals share one).
+      for (const SequenceKind& k : sequenceKinds())
+        if (k.caption == named->caption &&
+            std::find(request.kinds.begin(), request.kinds.end(), k.id) == request.kinds.end())
+          request.kinds.push_back(k.id);
     }
   }
 

@@ -43,15 +43,19 @@ std::string removeChars(std::string_view value, std::string_view unwanted) {
 
 size_t trimmedLength(std::string_view text) { return charLength(trimBlanks(text)); }
 
-size_t zerosMissing(std::string_view text, size_t width) {
-  const size_t length = trimmedLength(text);
-  return length < width ? width - length : 0;
-}
-
-std::string zeroFilledLeft(std::string text, size_t width) {
-  text.insert(0, zerosMissing(text, width), '0');
+// One zero at a time while the trimmed text is shorter than the width: once
+// a zero stands before them, blanks on that side count as characters.
+std::string zeroFilled(std::string text, size_t width, bool inFront) {
+  while (trimmedLength(text) < width) {
+    if (inFront)
+      text.insert(0, 1, '0');
+    else
+      text += '0';
+  }
   return text;
 }
+
+std::string zeroFilledLeft(std::string text, size_t width) { return zeroFilled(std::move(text), width, true); }
 
 // The sign as written, also for a value too small to survive the rounding.
 bool writtenNegative(std::string_view number) {
@@ -101,11 +105,7 @@ std::string Ret(std::string_view Tipo, std::string_view Valor, int Tamanho) {
   const size_t width = static_cast<size_t>(std::max(Tamanho, 0));
 
   if (Tipo == "N") return zeroFilledLeft(removeChars(Valor, ".,"), width);
-  if (Tipo == "NDIR") {
-    std::string digits = removeChars(Valor, ".,");
-    digits.append(zerosMissing(digits, width), '0');
-    return digits;
-  }
+  if (Tipo == "NDIR") return zeroFilled(removeChars(Valor, ".,"), width, false);
   if (Tipo == "CPFSemPontos") return zeroFilledLeft(removeChars(Valor, ".-/,"), width);
   if (Tipo == "D") return readDate(Tipo, Valor).toString();
   if (Tipo == "DSBarra") {

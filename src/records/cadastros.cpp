@@ -145,12 +145,18 @@ const RecordLayout kBaixaSecretario{
 void BaixaSecretario(MonthlyRun& run) {
   if (!run.Cria_Arquivo("BaixaSecretario")) return;
   const auto& s = run.state();
-  // The start date and the CPF are read by the authoriser check.
+  // The authoriser check reads a start date and a CPF. Authorisers of one
+  // unit share their number, so these come from one of the rows behind each
+  // line (one without start date first) and never add lines of their own.
+  const std::string sameLine =
+      " FROM tabautorizador X WHERE X.seq IS NOT DISTINCT FROM D.seq AND X.PORT IS NOT DISTINCT FROM D.PORT"
+      " AND X.DTFIM = D.DTFIM ORDER BY X.dtini NULLS FIRST, X.cpf)";
   run.query(
-      "SELECT DISTINCT A.seq, A.PORT, A.DTFIM, 'BAIXA DE SECRETÁRIO' AS MOTIVO, A.dtini, "
-      "REPLACE(REPLACE(REPLACE(A.cpf,'.',''),'-',''),'/','') AS CPF "
+      "SELECT D.seq, D.PORT, D.DTFIM, D.MOTIVO, (SELECT FIRST 1 X.dtini" + sameLine +
+      " AS DTINI, (SELECT FIRST 1 REPLACE(REPLACE(REPLACE(X.cpf,'.',''),'-',''),'/','')" + sameLine +
+      " AS CPF FROM (SELECT DISTINCT A.seq, A.PORT, A.DTFIM, 'BAIXA DE SECRETÁRIO' AS MOTIVO "
       "FROM tabautorizador A "
-      "WHERE EXTRACT(MONTH FROM A.DTFIM) = " + s.Mes + "AND EXTRACT(YEAR FROM A.DTFIM) = " + s.Mexer);
+      "WHERE EXTRACT(MONTH FROM A.DTFIM) = " + s.Mes + "AND EXTRACT(YEAR FROM A.DTFIM) = " + s.Mexer + ") D");
   run.eachRow([&](db::Dataset& q) {
     run.check(TMSG::CadastroSecretario_MSG(q));
     run.line(kBaixaSecretario,

@@ -57,11 +57,10 @@ inline Sql operator+(Sql a, const std::string& text) {
   return a;
 }
 inline Sql text(std::string t, db::Params p = {}) { return {std::move(t), std::move(p)}; }
-inline Sql entity(const RunContext& run) { return {"?", {db::Value(run.entity())}}; }
 
 // A document number without its punctuation.
 inline std::string digits(const std::string& column) {
-  return "REPLACE(REPLACE(REPLACE(REPLACE(" + column + ", '.', ''), '-', ''), '/', ''), ' ', '')";
+  return "REPLACE(REPLACE(REPLACE(" + column + ", '.', ''), '-', ''), '/', '')";
 }
 
 // A court account of a realisable asset: allocation `alloc`, its chart row

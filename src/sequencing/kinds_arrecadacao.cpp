@@ -41,7 +41,7 @@ SequenceKind taxCollectionKind() {
         collectionBranch(false) + " UNION ALL " + collectionBranch(true) + ") T ORDER BY T.DTLAN, T.RECEIT");
     for (int branch = 0; branch < 2; ++branch)
       sql.params.insert(sql.params.end(), {db::Value(run.entity()), db::Value(run.year()), db::Value(run.MES1),
-                                           db::Value(run.entity()), db::Value(run.month())});
+                                           run.courtCode(), db::Value(run.month())});
     return sql;
   };
   return {"28", "Diário de Arrecadação", "Diário Arrecadacao.", "DIARIOARRECADACAO", {}, std::move(target)};
@@ -59,7 +59,7 @@ SequenceKind taxCollectionReversalKind() {
                " INNER JOIN TABEMPRESA D ON D.EMPRESA = B.EMPRESA"
                " INNER JOIN PR_DIARIOARRECADACAO DA ON DA.RECEIT = A.NLANC_ANULA AND DA.IDPESSOA = D.CODAUDESP"
                " WHERE A.VAREC < 0 AND B.EXTRA = 'N' AND B.CODRE NOT LIKE '95%' AND D.CODAUDESP = ? AND ",
-               {db::Value(run.entity()), db::Value(run.year()), db::Value(run.MES1), db::Value(run.entity())}) +
+               {db::Value(run.entity()), db::Value(run.year()), db::Value(run.MES1), run.courtCode()}) +
            monthOf("A.DTLAN", "=", run) + " ORDER BY A.DTLAN, A.NLANC";
   };
   return {"29",

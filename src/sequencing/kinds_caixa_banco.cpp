@@ -47,6 +47,14 @@ std::string branchSql(const Branch& b, bool cashKind) {
          " AND " + b.where;
 }
 
+// The court account of the other entity's cash-book line of a transfer
+// between entities: `entity` is that entity's number, `document` joins its
+// line AA to the document of the transfer, `link` ties it to this transfer.
+std::string otherEntityLine(const std::string& entity, const std::string& document, const std::string& link) {
+  return "(SELECT FIRST 1 BB.BALCO_TCE FROM ORDCAI AA INNER JOIN DESCON BB ON BB.CONTA = AA.CONTA INNER JOIN " +
+         document + link + " AND BB.EMPRESA = " + entity + " ORDER BY AA.REG)";
+}
+
 std::vector<Branch> branches(bool cashKind) {
   const std::string transfer =
       " INNER JOIN TRANSFERENCIA D ON D.NTRANSF = A.NTRANSF"
@@ -96,8 +104,12 @@ std::vector<Branch> branches(bool cashKind) {
   b.tipo = "'7'";
   b.amounts = kReceipt;
   b.joins =
-      " INNER JOIN ORDCRE D ON D.ORDCRE = A.ORDCRE INNER JOIN TRANSFENTIDADE E ON E.TRANSFENTIDADE = D.TRANSFENTIDADE";
-  b.empresaContra = "E.ENTIDADEORIGEM";
+      " INNER JOIN ORDCRE D ON D.ORDCRE = A.ORDCRE INNER JOIN TRANSFENTIDADE E ON E.TRANSFENTIDADE = D.TRANSFENTIDADE"
+      " LEFT JOIN TABEMPRESA OE ON OE.EMPRESA = E.ENTIDADEORIGEM";
+  b.empresaContra = "COALESCE(CAST(OE.CODAUDESP AS VARCHAR(7)), '0')";
+  b.contra = otherEntityLine("E.ENTIDADEORIGEM", "CHEQORD DD ON DD.CHEQORD = AA.CHEQORD",
+                             " INNER JOIN SUBORD EE ON EE.ORDPG = DD.ORDPG INNER JOIN DESPES FF ON FF.PKEMP = EE.PKEMP"
+                             " WHERE FF.TRANSFENTIDADE = E.TRANSFENTIDADE");
   b.docum = "E.CHEQUE";
   b.tipoDoc = "COALESCE(A.TIPODOCFINAN, E.TIPODOCFINAN, 0)";
   b.where = "A.ORDCRE IS NOT NULL";
@@ -106,8 +118,12 @@ std::vector<Branch> branches(bool cashKind) {
   b = Branch{};
   b.tipo = "'7'";
   b.amounts = kPayment;
-  b.joins = cheque + " INNER JOIN TRANSFENTIDADE G ON G.TRANSFENTIDADE = F.TRANSFENTIDADE";
-  b.empresaContra = "G.ENTIDADEDESTINO";
+  b.joins = cheque +
+            " INNER JOIN TRANSFENTIDADE G ON G.TRANSFENTIDADE = F.TRANSFENTIDADE"
+            " LEFT JOIN TABEMPRESA OE ON OE.EMPRESA = G.ENTIDADEDESTINO";
+  b.empresaContra = "COALESCE(CAST(OE.CODAUDESP AS VARCHAR(7)), '0')";
+  b.contra = otherEntityLine("G.ENTIDADEDESTINO", "ORDCRE DD ON DD.ORDCRE = AA.ORDCRE",
+                             " WHERE DD.TRANSFENTIDADE = G.TRANSFENTIDADE");
   b.docum = "COALESCE(A.CHEQN, D.CHEQN)";
   b.tipoDoc = "COALESCE(A.TIPODOCFINAN, D.TIPODOCFINAN, 0)";
   b.contaFornec = "(SELECT FIRST 1 X.SEQ_ORDCRO FROM DESFOR_BANCO X WHERE X.CODIF = F.CODIF AND X.PADRAO = 'S')";
@@ -175,11 +191,13 @@ Sql movements(const RunContext& run, bool cashKind) {
           inner + ") U) T ORDER BY T.DTLAN, T.ORDCAIREG, T.TIPOOPER, T.PKEMP, T.NUMSUB, T.DESCONTO",
       {db::Value(run.entity()), db::Value(run.year()), db::Value(run.year()), db::Value(run.MES1)});
   for (size_t i = 0; i < count; ++i)
-    sql.params.insert(sql.params.end(), {db::Value(run.entity()), db::Value(run.month()), db::Value(run.year())});
+    sql.params.insert(sql.params.end(), {run.courtCode(), db::Value(run.month()), db::Value(run.year())});
   return sql;
 }
 
-// Negative cheques that reverse a payment whose movement was numbered.
+// Negative cheques that reverse a payment whose movement was numbered. The
+// discount line of that payment shares its commitment and sub-number; it is
+// left out so that a reversal is numbered once, against the payment itself.
 Sql reversals(const RunContext& run, bool cashKind) {
   const std::string movement = cashKind ? "PR_MOVIMENTODIARIOCAIXA" : "PR_MOVIMENTODIARIOBANCO";
   return text(
@@ -201,7 +219,7 @@ Sql reversals(const RunContext& run, bool cashKind) {
                  (cashKind ? kCash : "B.BALCO NOT LIKE '3111%'") +
                  " AND UPPER(COALESCE(A.NOME, '')) <> 'SALDO DE BALANCO' AND COALESCE(A.CHEQN, '') NOT LIKE '%DESCON%'"
                  " AND COALESCE(G.BALCO_TCE, 'X') NOT LIKE '2188%' AND ",
-             {db::Value(run.entity()), db::Value(run.year()), db::Value(run.MES1), db::Value(run.entity())}) +
+             {db::Value(run.entity()), db::Value(run.year()), db::Value(run.MES1), run.courtCode()}) +
          monthOf("A.DTLAN", "=", run) + " ORDER BY A.DTLAN, A.REG, E.PKEMP, E.NUMSUB";
 }
 

@@ -79,7 +79,7 @@ Sql realisableMovements(const RunContext& run) {
           receipts + " UNION ALL " + payments + ") T ORDER BY T.FICHA, T.DTLAN, T.REG, T.RECEIT",
       {db::Value(run.entity()), db::Value(run.entity()), db::Value(run.year()), db::Value(run.year())});
   for (int branch = 0; branch < 2; ++branch)
-    sql.params.insert(sql.params.end(), {db::Value(run.entity()), db::Value(run.month()), db::Value(run.year())});
+    sql.params.insert(sql.params.end(), {run.courtCode(), db::Value(run.month()), db::Value(run.year())});
   return sql;
 }
 
@@ -114,7 +114,7 @@ Sql deposits(const RunContext& run) {
           receipts + " UNION ALL " + withdrawals + ") T ORDER BY T.FICHA, T.DTLAN, T.RECEIT, T.REG",
       {db::Value(run.entity()), db::Value(run.year()), db::Value(run.year())});
   for (int branch = 0; branch < 2; ++branch)
-    sql.params.insert(sql.params.end(), {db::Value(run.entity()), db::Value(run.month()), db::Value(run.year())});
+    sql.params.insert(sql.params.end(), {run.courtCode(), db::Value(run.month()), db::Value(run.year())});
   return sql;
 }
 
@@ -138,19 +138,23 @@ Sql transfers(const RunContext& run) {
       " T.IDPESSOA_ORIGDEST, T.TIPOOPER, T.TIPOFLUXO, '1' AS TIPONATUR, T.DTLAN, T.VALOR, T.SEQ_CAIXABANCO,"
       " T.ORDCAI_REG, T.ORDCRE, T.CHEQORD, T.TRANSFENTIDADE FROM (SELECT 1 AS FLUXO, " +
           common +
-          "A.ORDCRE, E.TRANSFENTIDADE, E.ENTIDADEORIGEM AS IDPESSOA_ORIGDEST,"
+          "A.ORDCRE, E.TRANSFENTIDADE, EO.CODAUDESP AS IDPESSOA_ORIGDEST,"
           " CASE WHEN E.VALOR < 0 THEN '2' ELSE '1' END AS TIPOFLUXO, CAST(ABS(E.VALOR) AS NUMERIC(18,2)) AS VALOR" +
           account +
           " INNER JOIN ORDCRE D ON D.ORDCRE = A.ORDCRE"
-          " INNER JOIN TRANSFENTIDADE E ON E.TRANSFENTIDADE = D.TRANSFENTIDADE" +
+          " INNER JOIN TRANSFENTIDADE E ON E.TRANSFENTIDADE = D.TRANSFENTIDADE"
+          " LEFT JOIN TABEMPRESA EO ON EO.EMPRESA = E.ENTIDADEORIGEM" +
           where + " AND E.VALOR <> 0 UNION ALL SELECT 2, " + common +
-          "0, G.TRANSFENTIDADE, G.ENTIDADEDESTINO, CASE WHEN G.VALOR < 0 THEN '1' ELSE '2' END,"
+          "0, G.TRANSFENTIDADE, ED.CODAUDESP, CASE WHEN G.VALOR < 0 THEN '1' ELSE '2' END,"
           " CAST(ABS(G.VALOR) AS NUMERIC(18,2))" +
-          account + kCheque + " INNER JOIN TRANSFENTIDADE G ON G.TRANSFENTIDADE = F.TRANSFENTIDADE" + where +
+          account + kCheque +
+          " INNER JOIN TRANSFENTIDADE G ON G.TRANSFENTIDADE = F.TRANSFENTIDADE"
+          " LEFT JOIN TABEMPRESA ED ON ED.EMPRESA = G.ENTIDADEDESTINO" +
+          where +
           " AND G.VALOR <> 0) T ORDER BY T.FLUXO, T.DTLAN, T.ORDCAI_REG",
       {db::Value(run.entity()), db::Value(run.year()), db::Value(run.MES1)});
   for (int branch = 0; branch < 2; ++branch)
-    sql.params.insert(sql.params.end(), {db::Value(run.entity()), db::Value(run.month()), db::Value(run.year())});
+    sql.params.insert(sql.params.end(), {run.courtCode(), db::Value(run.month()), db::Value(run.year())});
   return sql;
 }
 
@@ -178,7 +182,8 @@ SequenceKind depositKind() {
 }
 
 // Later months are removed too, as for every other table: a renumbered month
-// would otherwise reuse numbers of the months after it.
+// with more reversals than before would otherwise give numbers that the
+// months after it already hold.
 SequenceKind depositReversalKind() {
   IntoTable target;
   target.table = "PR_DEPOSRESTITU_EST";
@@ -195,7 +200,7 @@ SequenceKind depositReversalKind() {
                " WHERE D.CODAUDESP = ? AND A.VAREC < 0 AND B.CODRE NOT LIKE '95%' AND B.BALCO_TCE LIKE '2188%'"
                " AND EXISTS (SELECT 1 FROM PR_DEPOSRESTITU I WHERE I.PKEMP = A.PKEMP AND I.FICHA = A.FICHA"
                "   AND I.NUMSUB <> A.NUMSUB AND I.TIPO_DEPOSRESTITU IN ('1', '2')) AND ",
-               {db::Value(run.entity()), db::Value(run.year()), db::Value(run.entity())}) +
+               {db::Value(run.entity()), db::Value(run.year()), run.courtCode()}) +
            monthOf("A.DTLAN", "=", run) + " ORDER BY A.DTLAN, A.NLANC";
   };
   return {"17b",

@@ -13,7 +13,7 @@ const std::string kChain =
     " INNER JOIN TABEMPRESA D ON D.EMPRESA = C.EMPRESA";
 
 Sql settlements(const RunContext& run, const char* op, bool reversals) {
-  return text(" FROM VIEWLIQ A" + kChain + " WHERE D.CODAUDESP = ?", {db::Value(run.entity())}) +
+  return text(" FROM VIEWLIQ A" + kChain + " WHERE D.CODAUDESP = ?", {run.courtCode()}) +
          (reversals ? " AND A.VADEM < 0 AND " + payable("C") : " AND A.VADEM > 0 AND " + payableSettlement("C")) +
          " AND " + monthOf("A.DATAE", op, run);
 }
@@ -47,22 +47,25 @@ SequenceKind quantitativeKind(bool reversals) {
   target.numberColumn = "SEQ";
   if (!reversals) {
     target.table = "PR_VIEWLIQ_QUANT";
+    // Grouped and numbered in the order of the columns, the procurement
+    // item before its lot; the row keeps the item's first five characters.
     target.events = [](const RunContext& run) {
       return text(
-                 "SELECT D.CODAUDESP AS IDPESSOA, EXTRACT(YEAR FROM A.DATAE) AS ANO, A.PKEMP, A.NUMSUB,"
-                 " LPAD(EXTRACT(MONTH FROM A.DATAE), 2, '0') AS MES, E.CATEG_DESP_TCE AS CATEG_DESP,"
-                 " E.OBJ_DESP_TCE AS OBJETO_DESP, H.CODAUDESP AS IDPESSOA_LIC, G.NUMPRO AS NUMPRO_LIC,"
-                 " G.ANO AS ANO_LIC, " +
-                     kModality +
-                     " AS MODALI_LIC, E.LOTELIC AS LOTE_LIC,"
-                     " SUBSTRING(E.ITEMLIC FROM 1 FOR 5) AS ITEM_LIC,"
-                     " CASE K.CODTIP WHEN 1 THEN '3' WHEN 2 THEN '2' END AS TIPODOC_VENCEDOR, " +
+                 "SELECT T.IDPESSOA, T.ANO, T.PKEMP, T.NUMSUB, T.MES, T.CATEG_DESP, T.OBJETO_DESP, T.IDPESSOA_LIC,"
+                 " T.NUMPRO_LIC, T.ANO_LIC, T.MODALI_LIC, T.LOTE_LIC, SUBSTRING(T.ITEMLIC FROM 1 FOR 5) AS ITEM_LIC,"
+                 " T.TIPODOC_VENCEDOR, T.DOC_VENCEDOR, T.UNIDMED, T.QTDE, T.VLITEM, T.VLDESCO, T.HISTO_ITEM,"
+                 " T.QTDE_ENTRADA FROM (SELECT A.PKEMP, A.NUMSUB,"
+                 " LPAD(EXTRACT(MONTH FROM A.DATAE), 2, '0') AS MES, EXTRACT(YEAR FROM A.DATAE) AS ANO,"
+                 " D.CODAUDESP AS IDPESSOA, H.CODAUDESP AS IDPESSOA_LIC, G.NUMPRO AS NUMPRO_LIC, G.ANO AS ANO_LIC,"
+                 " E.CATEG_DESP_TCE AS CATEG_DESP, E.OBJ_DESP_TCE AS OBJETO_DESP, E.ITEMLIC, E.LOTELIC AS LOTE_LIC, " +
                      digits("K.INSMF") +
-                     " AS DOC_VENCEDOR, COALESCE(I.TCEMT_COD, 0) AS UNIDMED,"
+                     " AS DOC_VENCEDOR, CASE K.CODTIP WHEN 1 THEN '3' WHEN 2 THEN '2' END AS TIPODOC_VENCEDOR, " +
+                     kModality +
+                     " AS MODALI_LIC, COALESCE(I.TCEMT_COD, 0) AS UNIDMED,"
+                     " SUBSTRING(A.PRODU FROM 1 FOR 1000) AS HISTO_ITEM,"
                      " COALESCE(CAST(SUM(E.QTD) AS NUMERIC(15,3)), 0) AS QTDE,"
-                     " COALESCE(CAST(SUM(E.VLUNIT) AS NUMERIC(15,2)), 0) AS VLITEM, CAST(0 AS NUMERIC(15,2)) AS "
-                     "VLDESCO,"
-                     " SUBSTRING(A.PRODU FROM 1 FOR 1000) AS HISTO_ITEM, CAST(0 AS NUMERIC(15,3)) AS QTDE_ENTRADA" +
+                     " COALESCE(CAST(SUM(E.VLUNIT) AS NUMERIC(15,2)), 0) AS VLITEM,"
+                     " CAST(0 AS NUMERIC(15,2)) AS VLDESCO, CAST(0 AS NUMERIC(15,3)) AS QTDE_ENTRADA" +
                      kItems +
                      " LEFT JOIN CADLICITACAO F ON F.NLICITACAO = B.NUMLIC"
                      " LEFT JOIN CADLIC G ON G.NUMLIC = F.NUMLIC"
@@ -72,10 +75,12 @@ SequenceKind quantitativeKind(bool reversals) {
                      " LEFT JOIN DESFOR K ON K.CODIF = J.CODIF"
                      " WHERE D.CODAUDESP = ? AND A.VADEM > 0 AND " +
                      payable("C") + " AND ",
-                 {db::Value(run.entity())}) +
+                 {run.courtCode()}) +
              monthOf("A.DATAE", "=", run) +
-             " GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 20"
-             " ORDER BY 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 20";
+             " GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17) T"
+             " ORDER BY T.PKEMP, T.NUMSUB, T.MES, T.ANO, T.IDPESSOA, T.IDPESSOA_LIC, T.NUMPRO_LIC, T.ANO_LIC,"
+             " T.CATEG_DESP, T.OBJETO_DESP, T.ITEMLIC, T.LOTE_LIC, T.DOC_VENCEDOR, T.TIPODOC_VENCEDOR, T.MODALI_LIC,"
+             " T.UNIDMED, T.HISTO_ITEM";
     };
     return {"1",
             "Liquidação Quantitativa de Empenho",
@@ -97,7 +102,7 @@ SequenceKind quantitativeKind(bool reversals) {
                    " INNER JOIN PR_VIEWLIQ_QUANT Q ON Q.PKEMP = J.PKEMP AND Q.NUMSUB = J.NUMSUB"
                    " WHERE D.CODAUDESP = ? AND A.VADEM < 0 AND " +
                    payable("C") + " AND ",
-               {db::Value(run.entity())}) +
+               {run.courtCode()}) +
            monthOf("A.DATAE", "=", run) +
            " GROUP BY B.NEMPG, 5, 6, 7, 2, 3, 4, 8, 12, 1"
            " ORDER BY B.NEMPG, 5, 6, 7, 3";
@@ -132,7 +137,7 @@ SequenceKind fundedDebtKind(bool reversals) {
                         (reversals ? "< 0" : "> 0") +
                         " AND TRIM(A.CHEQN) <> 'DESCONTO' AND D.CODDIVIDA_FUNDADA IS NOT NULL AND " + payable("E") +
                         " AND ",
-                    {db::Value(run.entity())}) +
+                    {run.courtCode()}) +
                monthOf("A.DTLAN", op, run);
       },
       "A.DTLAN", "A." + number, "SELECT DISTINCT A.ID, A.DTLAN", " ORDER BY A.DTLAN, A.ID", 1,
@@ -185,7 +190,7 @@ SequenceKind paymentKindOf() {
         paymentBranch(false) + " UNION ALL " + paymentBranch(true) +
         ") T ORDER BY T.DTLAN, T.NEMPG, T.NUMSUB, T.FICHADESCO, T.IDRATEIO");
     for (int branch = 0; branch < 2; ++branch)
-      sql.params.insert(sql.params.end(), {db::Value(run.year()), db::Value(run.MES1), db::Value(run.entity()),
+      sql.params.insert(sql.params.end(), {db::Value(run.year()), db::Value(run.MES1), run.courtCode(),
                                            db::Value(run.month()), db::Value(run.year())});
     return sql;
   };
@@ -224,19 +229,27 @@ SequenceKind paymentReversalKindOf() {
         " CASE WHEN N.BALCO_TCE LIKE '2188%' THEN '3' ELSE " +
         account +
         " END AS TIPOOPER,"
-        " CAST(-A.VALOR AS NUMERIC(18,2)) AS VALOR"
+        " CAST(CASE WHEN J.FICHA IS NOT NULL THEN -J.VALOR ELSE -A.VALOR END AS NUMERIC(18,2)) AS VALOR"
         " FROM RATEIO_PAGAMENTO A"
         " INNER JOIN DESPES B ON B.PKEMP = A.PKEMP"
         " INNER JOIN DESSUB C ON C.PKEMP = A.PKEMP AND C.NUMSUB = A.NUMSUB"
+        // One reversed split and one discount line per reversal: the reversed
+        // order line may hold several splits with the same cheque number, and
+        // a revenue record is deducted on many orders; every match would add
+        // a reversal row of its own. The discount line is the one of the
+        // reversal's own payment order line.
         " INNER JOIN RATEIO_PAGAMENTO E ON E.ID = (SELECT MIN(X.ID) FROM RATEIO_PAGAMENTO X"
-        "   WHERE X.PKEMP = A.PKEMP AND X.NUMSUB = C.NUMSUBA AND X.CHEQN = A.CHEQN AND X.VALOR > 0)"
+        "   WHERE X.PKEMP = A.PKEMP AND X.NUMSUB = C.NUMSUBA AND X.CHEQN = A.CHEQN)"
         " INNER JOIN DESDIS G ON G.FICHA = B.FICHA"
         " INNER JOIN TABEMPRESA F ON F.EMPRESA = G.EMPRESA"
         " INNER JOIN DESCON H ON H.CONTA = A.CONTA"
-        " LEFT JOIN RECDIS N ON N.FICHA = A.FICHAREC"
-        " LEFT JOIN PR_PAGAMENTOS PI ON PI.PKEMP = E.PKEMP AND PI.NUMSUB = E.NUMSUB AND PI.FICHADESCO = A.FICHAREC"
+        " LEFT JOIN DESCSUB J ON J.ORDPG = (SELECT MIN(S.ORDPG) FROM SUBORD S"
+        "   WHERE S.PKEMP = A.PKEMP AND S.NUMSUB = A.NUMSUB) AND J.NUMSUB = A.NUMSUB AND J.COMP = 'S'"
+        "   AND J.FICHA = A.FICHAREC"
+        " LEFT JOIN RECDIS N ON N.FICHA = J.FICHA"
+        " LEFT JOIN PR_PAGAMENTOS PI ON PI.PKEMP = E.PKEMP AND PI.NUMSUB = E.NUMSUB AND PI.FICHADESCO = J.FICHA"
         " LEFT JOIN PR_PAGAMENTOS PK ON PK.IDRATEIO = E.ID AND PK.FICHADESCO = 0"
-        " WHERE A.VALOR < 0 AND COALESCE(B.TPEM, '') <> 'DA' AND F.CODAUDESP = ? AND " +
+        " WHERE A.VALOR < 0 AND B.TPEM <> 'DA' AND F.CODAUDESP = ? AND " +
         payable("G") + month + " UNION SELECT" + common + ", 0 AS NUMSUBA, D.ID AS IDRATEIO_PAG, I.CODIGO AS CODPAG, " +
         account +
         " AS TIPOOPER, CAST(-A.VALOR AS NUMERIC(18,2)) AS VALOR"
@@ -252,7 +265,7 @@ SequenceKind paymentReversalKindOf() {
         " WHERE A.VALOR < 0 AND B.TPEM = 'DA' AND G.EXTRA = 'N' AND F.CODAUDESP = ?" +
         month + ") T ORDER BY T.DTLAN, T.IDRATEIO");
     for (int branch = 0; branch < 2; ++branch)
-      sql.params.insert(sql.params.end(), {db::Value(run.entity()), db::Value(run.MES1), db::Value(run.entity()),
+      sql.params.insert(sql.params.end(), {db::Value(run.entity()), db::Value(run.MES1), run.courtCode(),
                                            db::Value(run.month()), db::Value(run.year())});
     return sql;
   };
@@ -278,7 +291,7 @@ SequenceKind commitmentReversalKind() {
                    " INNER JOIN TABEMPRESA D ON D.EMPRESA = C.EMPRESA"
                    " WHERE D.CODAUDESP = ? AND A.VADEM < 0 AND A.TPEM IN ('AN', 'DA') AND " +
                        payable("C") + " AND ",
-                   {db::Value(run.entity())}) +
+                   {run.courtCode()}) +
                monthOf("A.DATAE", op, run);
       },
       "A.DATAE", "A.ESTORNOSEQ_ORDCRONOL", "SELECT A.PKEMP, A.DATAE, A.NEMPG", " ORDER BY A.DATAE, A.NEMPG, A.PKEMP", 1,

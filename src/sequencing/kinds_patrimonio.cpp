@@ -18,7 +18,7 @@ SequenceKind agreementAddendumKind() {
                 return text(
                            " FROM CADCONVADITAMENTO A INNER JOIN CADCONV B ON B.CONVENIO = A.CONVENIO"
                            " INNER JOIN TABEMPRESA C ON C.EMPRESA = B.EMPRESA WHERE C.CODAUDESP = ? AND ",
-                           {db::Value(run.entity())}) +
+                           {run.courtCode()}) +
                        monthOf("A.DTLAN", op, run);
               },
               "A.DTLAN", "A.SEQ_ORDCRO", "SELECT DISTINCT A.CONVENIO, A.DTLAN", " ORDER BY A.DTLAN, A.CONVENIO", 2,
@@ -37,7 +37,7 @@ SequenceKind worksKind() {
           "Intervenção",
           [](const RunContext& run, const char* op) {
             return text(" FROM CADOBRA A INNER JOIN TABEMPRESA B ON B.EMPRESA = A.EMPRESA WHERE B.CODAUDESP = ? AND ",
-                        {db::Value(run.entity())}) +
+                        {run.courtCode()}) +
                    monthOf("A.DATA", op, run);
           },
           "A.DATA", "A.SEQ_ORDCRO", "SELECT A.SEQUENCIAL, A.DATAINI", " ORDER BY A.DATAINI, A.SEQUENCIAL", 1,
@@ -58,7 +58,7 @@ SequenceKind assetMovementKind() {
                        " FROM PT_MOVBEM A LEFT JOIN PT_CADPAT E ON E.CODIGO_PAT = A.CODIGO_PAT_MOV"
                        " LEFT JOIN TABEMPRESA G ON G.EMPRESA = A.EMPRESA_MOV"
                        " WHERE G.CODAUDESP = ? AND (E.ENVIATCE_PAT = 'S' OR E.ENVIATCE_PAT IS NULL) AND ",
-                       {db::Value(run.entity())}) +
+                       {run.courtCode()}) +
                    monthOf("A.DATA_MOV", op, run);
           },
           "A.DATA_MOV", "A.SEQ_ORDCRO", "SELECT DISTINCT A.CODIGO_MOV, A.DATA_MOV",
@@ -82,7 +82,7 @@ SequenceKind assetCommitmentReversalKind() {
                            " LEFT JOIN TABEMPRESA T ON T.EMPRESA = P.EMPRESA_PAT"
                            " WHERE A.VADEM < 0 AND A.ELEMENTO IN ('51', '52', '61') AND EM.NEMPG_PTE IS NOT NULL"
                            " AND T.CODAUDESP = ? AND ",
-                           {db::Value(run.entity())}) +
+                           {run.courtCode()}) +
                        monthOf("A.DATAE", op, run);
               },
               "A.DATAE", "EM.SEQ_EMPENHOEST", "SELECT EM.CODIGO_PTE",

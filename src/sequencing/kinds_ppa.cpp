@@ -10,6 +10,9 @@ Sql firstOfYear(const RunContext& run) { return {"CAST(? AS DATE)", {db::Value(r
 
 // Kind 13: the sources of one month condition `op`; each row says which table
 // holds its number (TB 'N' for actions, 'A' for alterations) and its month.
+// An action included by an alteration of the year is numbered in its
+// alteration's month only: taken in January as well, it would get a second
+// number over the first, leaving that number a gap in the series.
 Sql uncorrelatedSources(const RunContext& run, const char* op) {
   const bool january = std::string(op) == "=" ? run.month() == 1 : run.month() > 1;
   const std::string common =
@@ -21,9 +24,9 @@ Sql uncorrelatedSources(const RunContext& run, const char* op) {
               "SELECT 'N' AS TB, A.CODACAO AS CHAVE, D.DTENVIO AS DT, A.CODACAO, A.CODLEI, 1 AS MES,"
               " A.SEQ_ORDCRO_NCORR AS NUM FROM PPA_ACOES A LEFT JOIN PPA_CADASTRO D ON D.CODLEI = A.CODLEI" +
                   common +
-                  "A.EMPRESA WHERE D.MODULO IN ('PPA', 'LDO') AND COALESCE(A.TIPO_LANC, '') <> 'IN'"
-                  " AND A.CODLEI_DIVERSAS IS NULL AND C.CODAUDESP = ?",
-              {db::Value(run.entity())}) +
+                  "A.EMPRESA WHERE D.MODULO IN ('PPA', 'LDO') AND A.CODLEI_DIVERSAS IS NULL AND C.CODAUDESP = ?"
+                  " AND NOT (A.TIPO_LANC = 'IN' AND EXTRACT(YEAR FROM D.DTINIALT) = ?)",
+              {run.courtCode(), db::Value(run.year())}) +
           " UNION ";
   sql = sql +
         text(
@@ -31,20 +34,23 @@ Sql uncorrelatedSources(const RunContext& run, const char* op) {
             " EXTRACT(MONTH FROM D.DTINIALT) AS MES, A.SEQ_ORDCRO_NCORR AS NUM FROM PPA_ACOES A INNER JOIN "
             "PPA_CADASTRO D ON D.CODLEI = A.CODLEI" +
                 common + "A.EMPRESA WHERE A.TIPO_LANC = 'IN' AND A.CODLEI_DIVERSAS IS NULL AND C.CODAUDESP = ? AND ",
-            {db::Value(run.entity())}) +
+            {run.courtCode()}) +
         monthOf("D.DTINIALT", op, run) +
         text(
             " UNION SELECT 'A', A.CODALT, D.DTINIALT, A.CODACAO, A.CODLEI, EXTRACT(MONTH FROM D.DTINIALT),"
             " A.SEQ_ORDCRO_NCORR FROM PPA_ACAOALT A INNER JOIN PPA_ACOES H ON H.CODACAO = A.CODACAO"
             " INNER JOIN PPA_CADASTRO D ON D.CODLEI = A.CODLEI" +
                 common + "H.EMPRESA WHERE H.CODLEI_DIVERSAS IS NULL AND C.CODAUDESP = ? AND ",
-            {db::Value(run.entity())}) +
+            {run.courtCode()}) +
         monthOf("D.DTINIALT", op, run);
   return sql;
 }
 
-// Kind 6: one source of action movements. `nv` is the law the 'NV' source
-// names ("DIVERSAS", "LDO", "PPA"); empty for the 'IN' and 'AL' sources.
+// Kind 6: one source of action movements, of every entity (each row carries
+// its own entity's court code). `nv` is the law the 'NV' source names
+// ("DIVERSAS", "LDO", "PPA"); empty for the 'IN' and 'AL' sources. The
+// alterations have no entity, project, nature or resend month of their own:
+// those come from the altered action H.
 Sql actionSource(const RunContext& run, const std::string& nv, bool alteration) {
   const std::string action = alteration ? "H" : "A";
   const bool isNew = !nv.empty();
@@ -79,21 +85,20 @@ Sql actionSource(const RunContext& run, const std::string& nv, bool alteration) 
                " INNER JOIN PPA_PROGRAMA B ON B.CODPROG = A.CODPROG"
                " INNER JOIN TABEMPRESA C ON C.EMPRESA = " +
                action + ".EMPRESA INNER JOIN PPA_CADASTRO D ON D.CODLEI = " + lawJoin +
-               " LEFT JOIN TABPROGRAMA E ON E.PROGRAMA = B.PROGRAMA"
-               " LEFT JOIN TABPROJATIV F ON F.PROJATIV = " +
+               " INNER JOIN TABPROGRAMA E ON E.PROGRAMA = B.PROGRAMA"
+               " INNER JOIN TABPROJATIV F ON F.PROJATIV = " +
                action +
                ".PROJATIV LEFT JOIN CADUNIMEDIDA G ON G.SIGLA = F.UNIDADE"
                " LEFT JOIN CAD_LEISDIVERSAS L ON L.CODLEI = " +
-               action + ".CODLEI_DIVERSAS WHERE C.CODAUDESP = ?",
-           {db::Value(run.entity())});
+               action + ".CODLEI_DIVERSAS WHERE ");
   if (isNew) {
     sql = sql +
-          text(" AND A.TIPO_LANC = 'NV' AND (? = 1 OR A.ENVIOTCE = ?)", {db::Value(run.month()), db::Value(run.MES1)});
+          text("A.TIPO_LANC = 'NV' AND (? = 1 OR A.ENVIOTCE = ?)", {db::Value(run.month()), db::Value(run.MES1)});
     if (nv == "DIVERSAS") sql = sql + " AND A.CODLEI_DIVERSAS IS NOT NULL";
     return sql;
   }
-  if (!alteration) sql = sql + " AND A.TIPO_LANC = 'IN'";
-  return sql + " AND " + monthOf("D.DTINIALT", "=", run);
+  if (!alteration) sql = sql + "A.TIPO_LANC = 'IN' AND ";
+  return sql + monthOf("D.DTINIALT", "=", run);
 }
 
 // Kind 26: one source of programme movements over the programme A, its law B
@@ -125,6 +130,8 @@ Sql programmeSource(const RunContext& run, char source) {
         " FROM PPA_PROGALT D INNER JOIN PPA_PROGRAMA A ON A.CODPROG = D.CODPROG"
         " INNER JOIN PPA_CADASTRO B ON B.CODLEI = D.CODLEI";
   }
+  // Source (a) gives a programme once per law, however many of its actions
+  // name that law: each would otherwise be a duplicate movement.
   Sql sql = text("SELECT " + std::string(source == 'a' ? "DISTINCT " : "") + tipo +
                      " AS TIPO, CAST(? AS INTEGER) AS IDPESSOA, A.PROGRAMA, " + law + " AS CODLEI, " + tipomov +
                      " AS TIPOMOV, ",
@@ -157,7 +164,7 @@ Sql indicatorSource(const RunContext& run, const std::string& tipo) {
            (alteration ? " FROM PPA_METAALT A INNER JOIN PPA_METAS X ON X.CODMETA = A.CODMETA" : " FROM PPA_METAS A") +
            " INNER JOIN PPA_CADASTRO B ON B.CODLEI = A.CODLEI"
            " INNER JOIN PPA_PROGRAMA C ON C.CODPROG = A.CODPROG"
-           " LEFT JOIN TABPROGRAMA D ON D.PROGRAMA = C.PROGRAMA"
+           " INNER JOIN TABPROGRAMA D ON D.PROGRAMA = C.PROGRAMA"
            " LEFT JOIN CADUNIMEDIDA E ON E.SIGLA = " +
            m + ".UNIDADE WHERE ");
   if (tipo == "NV") return sql + "A.TIPO_LANC = 'NV'";
@@ -170,6 +177,7 @@ Sql indicatorSource(const RunContext& run, const std::string& tipo) {
 SequenceKind actionMovementKind() {
   PlanMovements target;
   target.table = "PR_MOVIMENTOACAO";
+  target.everyEntity = true;
   target.events = [](const RunContext& run) {
     return text(
                "SELECT T.IDPESSOA, T.CODACAO, T.CODLEI, T.TIPOMOV, T.DTMOV, T.FUNCAO, T.SUBFUNCAO, T.ANOFUNCAO,"

@@ -21,7 +21,7 @@ const char* const kLedgerLines =
 
 Sql ledger(const std::string& head, const char* op, const std::string& tail, const RunContext& run) {
   const Sql month = monthOf("A.DATAE", op, run);
-  Sql sql{head + kLedgerLines + " AND " + month.text + tail, {db::Value(run.entity())}};
+  Sql sql{head + kLedgerLines + " AND " + month.text + tail, {run.courtCode()}};
   sql.params.insert(sql.params.end(), month.params.begin(), month.params.end());
   return sql;
 }
@@ -37,7 +37,7 @@ Sql openingLines(const RunContext& run) {
           " AND (A.IE IN (0, 1) OR (A.IE = 2 AND (A.BALCO LIKE '511%' OR A.BALCO LIKE '61111%'"
           "   OR (A.BALCO LIKE '72111%' AND (A.DEBIT <> 0 OR (A.EVENTO = '0.I.005.1' AND A.GRUPO = 3 AND A.CREDI <> 0)))"
           "   OR (A.BALCO LIKE '82111%' AND (A.CREDI <> 0 OR (A.EVENTO = '0.I.005.1' AND A.GRUPO = 4 AND A.DEBIT <> 0))))))",
-          {db::Value(run.entity()), db::Value(run.entity()), db::Value(run.year())}};
+          {run.courtCode(), run.courtCode(), db::Value(run.year())}};
 }
 
 }  // namespace

@@ -27,6 +27,9 @@ struct RunContext {
   int month() const { return std::stoi(MES1); }
   int year() const { return std::stoi(MEXER); }
   int64_t entity() const { return static_cast<int64_t>(std::stoll(IDPESSOA)); }
+  // Bound against TABEMPRESA.CODAUDESP as text, as the writers compare it:
+  // a code kept with leading zeros still matches.
+  db::Value courtCode() const { return db::Value(IDPESSOA); }
 };
 
 // Must hold before a kind numbers anything. When it fails the warning is
@@ -64,7 +67,6 @@ struct InPlace {
 // Which rows of a system table a renumbering of the month replaces.
 enum class DeleteRule {
   FromMonth,         // this entity and year, the month and every later one
-  MonthOnly,         // this entity and year, the month alone
   FromMonthAnyYear,  // this entity, the month and later, any year
 };
 
@@ -87,6 +89,10 @@ struct PlanMovements {
   std::string table;
   // Columns named after the table's columns; SEQ_ORDCRO is added.
   std::function<Sql(const RunContext&)> events;
+  // The selection gives the rows of every entity, so the renumbering
+  // replaces every entity's rows; removing only this entity's would let a
+  // rerun insert the others' rows a second time.
+  bool everyEntity = false;
 };
 
 struct SequenceKind {

@@ -257,10 +257,6 @@ SequenceRun::KindOutcome SequenceRun::runIntoTable(db::Transaction& tx, const Se
       tx.execute("DELETE FROM " + target.table + " WHERE " + mes + " >= ? AND ANO = ? AND IDPESSOA = ?",
                  {month, db::Value(run_.year()), db::Value(run_.entity())});
       break;
-    case DeleteRule::MonthOnly:
-      tx.execute("DELETE FROM " + target.table + " WHERE " + mes + " = ? AND ANO = ? AND IDPESSOA = ?",
-                 {month, db::Value(run_.year()), db::Value(run_.entity())});
-      break;
     case DeleteRule::FromMonthAnyYear:
       tx.execute("DELETE FROM " + target.table + " WHERE " + mes + " >= ? AND IDPESSOA = ?",
                  {month, db::Value(run_.entity())});
@@ -293,8 +289,11 @@ SequenceRun::KindOutcome SequenceRun::runIntoTable(db::Transaction& tx, const Se
 
 SequenceRun::KindOutcome SequenceRun::runPlanMovements(db::Transaction& tx, const SequenceKind& kind,
                                                        const PlanMovements& target) {
-  tx.execute("DELETE FROM " + target.table + " WHERE IDPESSOA = ? AND SEQ_ORDCRO >= ?",
-             {db::Value(run_.entity()), db::Value(run_.month())});
+  if (target.everyEntity)
+    tx.execute("DELETE FROM " + target.table + " WHERE SEQ_ORDCRO >= ?", {db::Value(run_.month())});
+  else
+    tx.execute("DELETE FROM " + target.table + " WHERE IDPESSOA = ? AND SEQ_ORDCRO >= ?",
+               {db::Value(run_.entity()), db::Value(run_.month())});
   const db::Dataset events = select(tx, target.events(run_));
   BatchedStatement insert(tx, insertStatement(target.table, "SEQ_ORDCRO", events.columns()));
   WaitGuard wait(wait_);

@@ -84,7 +84,7 @@ bool MovimentoAcaoAno_MSG(const db::Dataset& cds) {
   if (meta.units < 0) {
     Log("MovimentoAcaoAno", "ERRO 68: A Meta Física apresenta valor negativo ",
         "MÓDULO PPA - CADASTRO DE PROGRAMAS E AÇÕES DO PPA \r" + key + ", COM VALOR DA META FÍSICA " +
-            formatMoney(meta) + " )",
+            cds.str("META") + " )",
         linha(cds));
     found = true;
   }
@@ -92,7 +92,7 @@ bool MovimentoAcaoAno_MSG(const db::Dataset& cds) {
   if (recurso.units < 0) {
     Log("MovimentoAcaoAno", "ERRO 69: O código do Objetivo do Milênio não existe na Tabela padrão TCE ObjetivoMilenio",
         "MÓDULO PPA - CADASTRO DE PROGRAMAS E AÇÕES DO PPA \r" + key + ", COM VALOR DE RECURSO " +
-            formatMoney(recurso) + " )",
+            cds.str("RECURSO") + " )",
         linha(cds));
     found = true;
   }
@@ -266,7 +266,8 @@ bool ProgramaXIndicador_MSG_FECHAMENTO(db::Connection& db, const std::string& ID
 
 bool MovimentoAcaoAno_INCONS(db::Connection& db, const std::string& IDPESSOA, const std::string& M,
                              const std::string& A) {
-  const Decimal ledger = cents(db.scalar("SELECT CAST(SUM(A.DEBIT - A.CREDI) AS NUMERIC(18,2)) FROM CONDIA_TCE A "
+  const Decimal ledger = cents(db.scalar("SELECT CAST(COALESCE(SUM(A.DEBIT),0) AS NUMERIC(18,2)) - "
+                                         "CAST(COALESCE(SUM(A.CREDI),0) AS NUMERIC(18,2)) FROM CONDIA_TCE A "
                                          "INNER JOIN TABEMPRESA B ON B.EMPRESA = A.UG WHERE B.CODAUDESP = " +
                                          IDPESSOA + " AND A.IE = 2 AND EXTRACT(MONTH FROM A.DATAE) = " + M +
                                          " AND EXTRACT(YEAR FROM A.DATAE) = (SELECT CADCLI.MEXER FROM CADCLI)"

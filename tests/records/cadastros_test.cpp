@@ -141,6 +141,23 @@ TEST(Cadastros, FilesOfJanuaryAMiddleMonthAndDecember) {
   EXPECT_EQ(actsMarkedSent(inst), (std::vector<int64_t>{1, 2, 3, 4, 5, 6, 8, 9}));
 }
 
+// Two authorisers of one unit leave together: one line, and the check sees
+// the one without start date.
+TEST(Cadastros, BaixaSecretarioOneLinePerAuthoriserNumber) {
+  Installation inst;
+  loadFixture(inst);
+  inst.db().execute(
+      "INSERT INTO TABAUTORIZADOR (SEQ, ORGAO, PORT, CPF, DTINI, DTFIM) "
+      "VALUES (3, '04', '13', '314.159.265-35', NULL, '2013-12-31')");
+  const auto run = runPackage(inst, {.month = 12, .files = {"BaixaSecretario"}});
+  EXPECT_EQ(run->file("BaixaSecretario.txt"), readFile(kData / "BaixaSecretario-12.txt"));
+  EXPECT_EQ(savedMessages(inst),
+            (std::vector<Message>{{"CadastroSecretario", 1, "A de Início de Vínculo não pode ser vazia.",
+                                   " MÓDULO CONTAS - CADASTRO DE AUTORIZADOR DE DESPESA (CPF Nº 31415926535)"},
+                                  {"CadastroSecretario", 2, "A de Início de Vínculo não pode ser vazia.",
+                                   " MÓDULO CONTAS - CADASTRO DE AUTORIZADOR DE DESPESA (CPF Nº 16180339805)"}}));
+}
+
 // Cancels the run once the first line of LeiAto.txt is written.
 class CancelAfterFirstAct : public testing::RecordingObserver {
  public:

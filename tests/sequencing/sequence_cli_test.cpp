@@ -37,6 +37,7 @@ TEST(SequenceCommands, NumberAndLock) {
     dm.Conexao().execute("INSERT INTO CADCLI (MEXER) VALUES (2013)");
     dm.Conexao().execute("INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (1, 'PREFEITURA', 1, 3101)");
     dm.Conexao().executeScript(schemaFile("demo/qorn2013_sequencias.sql"));
+    dm.Conexao().execute("INSERT INTO PR_MOVIMENTODIARIOBANCO (IDPESSOA, ANO, MES, CODIGO) VALUES (3101, 2013, '01', 1)");
     dm.config().setSetting(kReleaseSecretKey, "segredo");
   }
   const std::string args = "sequencias --ini " + ini + " --entidade 001 --tipos ";
@@ -49,6 +50,8 @@ TEST(SequenceCommands, NumberAndLock) {
       {args + "8 --mes 01", 0, "Atualização de Códigos Realizada com Sucesso"},
       {args + "8 --mes 02", 0, "5 evento(s)"},
       {args + "99 --mes 03", 2, "Tipo de sequência desconhecido: 99"},
+      // The deposits' box also numbers their reversals.
+      {args + "17 --mes 01", 0, "Estorno de Movimento Depósito Restituível."},
       {args + "8 --mes 13", 2, "O mês de referência deve ser entre 01 e 12."},
       {"trava --ini " + ini, 0, "Trava não Utilizada."},
   };

@@ -137,7 +137,8 @@ std::vector<std::string> kPayments() {
 
 // A plan law (1), a budget-guidelines law (2) and an alteration law of
 // February (3); programme 1 of the plan and programme 2 added by the
-// alteration, with their actions (11 of the other entity) and indicators.
+// alteration, with their actions (11 of the other entity, shared in the
+// plan's programme 1) and indicators.
 std::vector<std::string> kPlan() {
   return {
       "INSERT INTO PPA_CADASTRO (CODLEI, MODULO, ANOINI, ANOFIM, DTENVIO, JUSTIFICA) "
@@ -166,6 +167,11 @@ std::vector<std::string> kPlan() {
       "INSERT INTO PPA_METAS (CODMETA, CODLEI, CODPROG, TIPO_LANC, INDICER) VALUES (101, 3, 2, 'IN', 5)",
       "INSERT INTO PPA_METAALT (CODLEI, CODMETA, CODPROG, INDICER, SITUACAO) VALUES (3, 100, 1, 12, 'AL')",
       "INSERT INTO PPA_PROGALT (CODLEI, CODPROG, PROGRAMA, SITUACAO) VALUES (3, 1, '0001', 'EX')",
+      // An action included by an alteration of an earlier year.
+      "INSERT INTO PPA_CADASTRO (CODLEI, MODULO, ANOINI, ANOFIM, DTENVIO, DTINIALT) "
+      "VALUES (4, 'PPA', 2010, 2013, '2012-05-01', '2012-06-01')",
+      "INSERT INTO PPA_ACOES (CODACAO, CODLEI, CODPROG, EMPRESA, TIPO_LANC, PROJATIV) VALUES (13, 4, 1, 1, 'IN', "
+      "'1001')",
   };
 }
 
@@ -230,6 +236,54 @@ std::vector<std::string> kCashBook() {
                     "VALUES (") +
         s + ")");
   return f;
+}
+
+// Transfers with the other entity (number 2, court code 3102): a receipt
+// on the bank and a payment from the cash of entity 1, each with the other
+// entity's line on its account 400.
+std::vector<std::string> kTransfersBetweenEntities() {
+  return {
+      "INSERT INTO TRANSFENTIDADE (TRANSFENTIDADE, ENTIDADEORIGEM, VALOR, CHEQUE) VALUES (1, 2, 25, 'TE1')",
+      "INSERT INTO TRANSFENTIDADE (TRANSFENTIDADE, ENTIDADEDESTINO, VALOR) VALUES (2, 2, -8)",
+      "INSERT INTO ORDCRE (ORDCRE, TRANSFENTIDADE) VALUES (2, 1)",
+      "INSERT INTO DESPES (PKEMP, FICHA, TRANSFENTIDADE) VALUES (903, 10, 2)",
+      "INSERT INTO SUBORD (ORDPG, PKEMP, NUMSUB) VALUES (9, 903, 1)",
+      "INSERT INTO CHEQORD (CHEQORD, ORDPG, VALOR) VALUES (14, 9, 8)",
+      "INSERT INTO ORDCAI (REG, CONTA, DTLAN, DEBIT, CREDI, ORDCRE) VALUES (30, '200', '2013-01-15', 25, 0, 2)",
+      "INSERT INTO ORDCAI (REG, CONTA, DTLAN, DEBIT, CREDI, CHEQORD) VALUES (31, '100', '2013-01-08', 0, 8, 14)",
+      "INSERT INTO ORDCAI (REG, CONTA, DTLAN, DEBIT, CREDI, ORDCRE) VALUES (32, '200', '2013-02-10', 25, 0, 2)",
+      "INSERT INTO DESPES (PKEMP, FICHA, TRANSFENTIDADE) VALUES (907, 11, 1)",
+      "INSERT INTO SUBORD (ORDPG, PKEMP, NUMSUB) VALUES (12, 907, 1)",
+      "INSERT INTO CHEQORD (CHEQORD, ORDPG, VALOR) VALUES (17, 12, 25)",
+      "INSERT INTO ORDCAI (REG, CONTA, DTLAN, DEBIT, CREDI, CHEQORD) VALUES (33, '400', '2013-01-15', 0, 25, 17)",
+      "INSERT INTO ORDCRE (ORDCRE, TRANSFENTIDADE) VALUES (6, 2)",
+      "INSERT INTO ORDCAI (REG, CONTA, DTLAN, DEBIT, CREDI, ORDCRE) VALUES (34, '400', '2013-01-08', 8, 0, 6)",
+      "INSERT INTO ORDCAI (REG, CONTA, DTLAN, DEBIT, CREDI, ORDCRE) VALUES (35, '100', '2013-01-16', 25, 0, 2)",
+  };
+}
+
+// Deposits withheld from a commitment and paid out, and their reversals.
+std::vector<std::string> kDeposits() {
+  return {
+      "INSERT INTO RECTAB (CODRE, TIPO) VALUES ('21880100', 'A')",
+      "INSERT INTO RECDIS (FICHA, EMPRESA, EXTRA, CODRE, BALCO_TCE, VINCODIGO) "
+      "VALUES (80, 1, 'S', '21880100', '2188010', '003')",
+      "INSERT INTO EXTRA (EXTRA, CODIF) VALUES (80, 1)",
+      "INSERT INTO DESDIS (FICHA, EMPRESA, EXTRA, BALCO, BALCO_TCE) VALUES (15, 1, 'S', '21880100', '2188010')",
+      "INSERT INTO DESPES (PKEMP, FICHA, NEMPG, DATAE) VALUES (905, 10, 55, '2013-01-03')",
+      "INSERT INTO DESPES (PKEMP, FICHA, NEMPG, DATAE, CODIF) VALUES (906, 15, 66, '2013-01-19', 1)",
+      "INSERT INTO SUBORD (ORDPG, PKEMP, NUMSUB) VALUES (11, 906, 1)",
+      "INSERT INTO CHEQORD (CHEQORD, ORDPG, VALOR) VALUES (16, 11, 40)",
+      "INSERT INTO ORDCRE (ORDCRE) VALUES (5)",
+      "INSERT INTO RECEIT (NLANC, FICHA, VAREC, DTLAN, PKEMP, NUMSUB, HISTO, ORDCRE) "
+      "VALUES (30, 80, 40, '2013-01-18', 905, 1, 'RETENÇÃO D''ISS', 5)",
+      "INSERT INTO RECEIT (NLANC, FICHA, VAREC, DTLAN, PKEMP, NUMSUB, HISTO) "
+      "VALUES (31, 80, -10, '2013-01-25', 905, 2, 'EST')",
+      "INSERT INTO RECEIT (NLANC, FICHA, VAREC, DTLAN, PKEMP, NUMSUB) VALUES (32, 80, 5, '2013-02-04', 905, 3)",
+      "INSERT INTO RECEIT (NLANC, FICHA, VAREC, DTLAN, PKEMP, NUMSUB) VALUES (33, 80, -2, '2013-02-06', 905, 4)",
+      "INSERT INTO ORDCAI (REG, CONTA, DTLAN, DEBIT, CREDI, ORDCRE) VALUES (50, '200', '2013-01-18', 40, 0, 5)",
+      "INSERT INTO ORDCAI (REG, CONTA, DTLAN, DEBIT, CREDI, CHEQORD) VALUES (51, '200', '2013-01-19', 40, 0, 16)",
+  };
 }
 
 std::vector<std::string> withCashBook(std::vector<std::string> more) {
@@ -403,23 +457,28 @@ const std::vector<KindCase>& kindCases() {
        kPlan(),
        "SELECT 'N', CODACAO, SEQ_ORDCRO_NCORR FROM PPA_ACOES UNION ALL "
        "SELECT 'A', CODALT, SEQ_ORDCRO_NCORR FROM PPA_ACAOALT ORDER BY 1, 2",
-       "A|50|- N|10|1 N|11|- N|12|-",
+       "A|50|- N|10|2 N|11|- N|12|- N|13|1",
        "",
-       "A|50|2 N|10|1 N|11|- N|12|3",
+       "A|50|3 N|10|2 N|11|- N|12|4 N|13|1",
        "UPDATE PPA_ACOES SET SEQ_ORDCRO_NCORR = NULL WHERE CODACAO = 10",
        "Ações com código sequencial nulo para o mês 1"},
-      // The plan's actions in January under their plan and budget-guidelines
-      // laws; the alteration law's action and alteration in February.
+      // The plan's actions of both entities in January under their plan and
+      // budget-guidelines laws; the alteration law's action and alteration in
+      // February.
       {"ActionMovements",
        {"6"},
        kPlan(),
        "SELECT SEQ_ORDCRO, CODACAO, CODLEI, TIPOMOV, TIPOACAO, MEDIDA, CODPRODUTO, DESCRICAO, NOTA, TABELA, IDPESSOA,"
        " DTMOV, DTINICIO, DTFIM FROM PR_MOVIMENTOACAO ORDER BY 1, 2, 3",
        "1|10|1|1|1|7|9|PROG DAGUA|LEI DORIGEM|PPA_CADASTRO|3101|01/01/2013|01/01/2010|31/12/2013 "
-       "1|10|2|1|1|7|9|PROG DAGUA|-|PPA_CADASTRO|3101|01/01/2013|01/01/2013|31/12/2013",
+       "1|10|2|1|1|7|9|PROG DAGUA|-|PPA_CADASTRO|3101|01/01/2013|01/01/2013|31/12/2013 "
+       "1|11|1|1|1|7|9|PROG DAGUA|LEI DORIGEM|PPA_CADASTRO|3102|01/01/2013|01/01/2010|31/12/2013 "
+       "1|11|2|1|1|7|9|PROG DAGUA|-|PPA_CADASTRO|3102|01/01/2013|01/01/2013|31/12/2013",
        "",
        "1|10|1|1|1|7|9|PROG DAGUA|LEI DORIGEM|PPA_CADASTRO|3101|01/01/2013|01/01/2010|31/12/2013 "
        "1|10|2|1|1|7|9|PROG DAGUA|-|PPA_CADASTRO|3101|01/01/2013|01/01/2013|31/12/2013 "
+       "1|11|1|1|1|7|9|PROG DAGUA|LEI DORIGEM|PPA_CADASTRO|3102|01/01/2013|01/01/2010|31/12/2013 "
+       "1|11|2|1|1|7|9|PROG DAGUA|-|PPA_CADASTRO|3102|01/01/2013|01/01/2013|31/12/2013 "
        "2|10|3|4|1|7|9|PROG DAGUA|ALT|PPA_CADASTRO|3101|10/02/2013|10/02/2013|31/12/2013 "
        "2|12|3|1|2|0|0|-|ALT|PPA_CADASTRO|3101|10/02/2013|10/02/2013|31/12/2013",
        "",
@@ -498,25 +557,17 @@ const std::vector<KindCase>& kindCases() {
        "1|3|15|14|0|7|902|2 101|6|19|18|0|2|902|4",
        "",
        ""},
-      // Receipts from and payments to other entities, receipts first.
+      // Receipts from and payments to other entities, receipts first; the
+      // other entity is named by its court code.
       {"FinancialTransfers",
        {"9", "10", "18"},
-       withCashBook({
-           "INSERT INTO TRANSFENTIDADE (TRANSFENTIDADE, ENTIDADEORIGEM, VALOR, CHEQUE) VALUES (1, 3102, 25, 'TE1')",
-           "INSERT INTO TRANSFENTIDADE (TRANSFENTIDADE, ENTIDADEDESTINO, VALOR) VALUES (2, 3102, -8)",
-           "INSERT INTO ORDCRE (ORDCRE, TRANSFENTIDADE) VALUES (2, 1)",
-           "INSERT INTO DESPES (PKEMP, FICHA, TRANSFENTIDADE) VALUES (903, 10, 2)",
-           "INSERT INTO SUBORD (ORDPG, PKEMP, NUMSUB) VALUES (9, 903, 1)",
-           "INSERT INTO CHEQORD (CHEQORD, ORDPG, VALOR) VALUES (14, 9, 8)",
-           "INSERT INTO ORDCAI (REG, CONTA, DTLAN, DEBIT, CREDI, ORDCRE) VALUES (30, '200', '2013-01-15', 25, 0, 2)",
-           "INSERT INTO ORDCAI (REG, CONTA, DTLAN, DEBIT, CREDI, CHEQORD) VALUES (31, '100', '2013-01-08', 0, 8, 14)",
-           "INSERT INTO ORDCAI (REG, CONTA, DTLAN, DEBIT, CREDI, ORDCRE) VALUES (32, '200', '2013-02-10', 25, 0, 2)",
-       }),
+       withCashBook(kTransfersBetweenEntities()),
        "SELECT CODIGO, ORDCAI_REG, TIPOOPER, TIPOFLUXO, IDPESSOA_ORIGDEST, VALOR, SEQ_CAIXABANCO, CHEQORD, ORDCRE,"
        " TRANSFENTIDADE, TIPONATUR, MES FROM PR_TRANSFERENCIAFINANCEIRA ORDER BY CODIGO",
-       "1|30|2|1|3102|25|7|0|2|1|1|01 2|31|1|1|3102|8|3|14|0|2|1|01",
+       "1|30|2|1|3102|25|7|0|2|1|1|01 2|35|1|1|3102|25|5|0|2|1|1|01 3|31|1|1|3102|8|3|14|0|2|1|01",
        "TRANSFERENCIAFINANCEIRA",
-       "1|30|2|1|3102|25|7|0|2|1|1|01 2|31|1|1|3102|8|3|14|0|2|1|01 101|32|2|1|3102|25|9|0|2|1|1|02",
+       "1|30|2|1|3102|25|7|0|2|1|1|01 2|35|1|1|3102|25|5|0|2|1|1|01 3|31|1|1|3102|8|3|14|0|2|1|01 "
+       "101|32|2|1|3102|25|9|0|2|1|1|02",
        "",
        ""},
       // Receipts and payments of realisable assets, by revenue record.
@@ -549,26 +600,7 @@ const std::vector<KindCase>& kindCases() {
       // deposit names the deposit's number.
       {"Deposits",
        {"10", "17", "17b"},
-       withCashBook({
-           "INSERT INTO RECTAB (CODRE, TIPO) VALUES ('21880100', 'A')",
-           "INSERT INTO RECDIS (FICHA, EMPRESA, EXTRA, CODRE, BALCO_TCE, VINCODIGO) "
-           "VALUES (80, 1, 'S', '21880100', '2188010', '003')",
-           "INSERT INTO EXTRA (EXTRA, CODIF) VALUES (80, 1)",
-           "INSERT INTO DESDIS (FICHA, EMPRESA, EXTRA, BALCO, BALCO_TCE) VALUES (15, 1, 'S', '21880100', '2188010')",
-           "INSERT INTO DESPES (PKEMP, FICHA, NEMPG, DATAE) VALUES (905, 10, 55, '2013-01-03')",
-           "INSERT INTO DESPES (PKEMP, FICHA, NEMPG, DATAE, CODIF) VALUES (906, 15, 66, '2013-01-19', 1)",
-           "INSERT INTO SUBORD (ORDPG, PKEMP, NUMSUB) VALUES (11, 906, 1)",
-           "INSERT INTO CHEQORD (CHEQORD, ORDPG, VALOR) VALUES (16, 11, 40)",
-           "INSERT INTO ORDCRE (ORDCRE) VALUES (5)",
-           "INSERT INTO RECEIT (NLANC, FICHA, VAREC, DTLAN, PKEMP, NUMSUB, HISTO, ORDCRE) "
-           "VALUES (30, 80, 40, '2013-01-18', 905, 1, 'RETENÇÃO D''ISS', 5)",
-           "INSERT INTO RECEIT (NLANC, FICHA, VAREC, DTLAN, PKEMP, NUMSUB, HISTO) "
-           "VALUES (31, 80, -10, '2013-01-25', 905, 2, 'EST')",
-           "INSERT INTO RECEIT (NLANC, FICHA, VAREC, DTLAN, PKEMP, NUMSUB) VALUES (32, 80, 5, '2013-02-04', 905, 3)",
-           "INSERT INTO RECEIT (NLANC, FICHA, VAREC, DTLAN, PKEMP, NUMSUB) VALUES (33, 80, -2, '2013-02-06', 905, 4)",
-           "INSERT INTO ORDCAI (REG, CONTA, DTLAN, DEBIT, CREDI, ORDCRE) VALUES (50, '200', '2013-01-18', 40, 0, 5)",
-           "INSERT INTO ORDCAI (REG, CONTA, DTLAN, DEBIT, CREDI, CHEQORD) VALUES (51, '200', '2013-01-19', 40, 0, 16)",
-       }),
+       withCashBook(kDeposits()),
        "SELECT 'D', CODIGO, FICHA, TIPO_DEPOSRESTITU, VALOR, SEQ_BANCOCAIXA, RECEIT, NEMPG, DOCCREDOR, NOTAS"
        " FROM PR_DEPOSRESTITU UNION ALL SELECT 'E', CODIGO, CODDEP, '', VALOR, 0, RECEIT, 0, '', MOTIVO"
        " FROM PR_DEPOSRESTITU_EST ORDER BY 1, 2",
@@ -607,6 +639,31 @@ const std::vector<KindCase>& kindCases() {
        "1|701|1|01|2013|3|7|-|-|-|-|-|-|-|7|COPO D'AGUA "
        "2|702|1|01|2013|5|1|3101|12|6|12345|2|2|12345678000190|7|PAPEL "
        "101|701|2|02|2013|1|4|-|-|-|-|-|-|-|0|FEV",
+       "",
+       ""},
+      // Items numbered per lot: grouped and numbered item before lot; the
+      // reversal in February names every quantitative row of the settlement.
+      {"QuantitativeSettlementsItemsPerLot",
+       {"1", "2"},
+       {"INSERT INTO DESPES (PKEMP, FICHA, NEMPG) VALUES (710, 10, 1)",
+        "INSERT INTO VIEWLIQ (PKEMP, NUMSUB, DATAE, VADEM, PRODU) VALUES (710, 1, '2013-01-20', 10, 'LOTES')",
+        "INSERT INTO VIEWLIQ (PKEMP, NUMSUB, NUMSUBA, DATAE, VADEM, PRODU) VALUES (710, 2, 1, '2013-02-01', -1, 'EST')",
+        "INSERT INTO VIEWLIQ_ITEM (PKEMP, NUMLIQ, QTD, VLUNIT, ITEM, ITEMLIC, LOTELIC) VALUES (710, 1, 1, 1, 1, '2', "
+        "'1')",
+        "INSERT INTO VIEWLIQ_ITEM (PKEMP, NUMLIQ, QTD, VLUNIT, ITEM, ITEMLIC, LOTELIC) VALUES (710, 1, 1, 1, 2, '1', "
+        "'2')",
+        "INSERT INTO VIEWLIQ_ITEM (PKEMP, NUMLIQ, QTD, VLUNIT, ITEM, ITEMLIC, LOTELIC) VALUES (710, 1, 1, 1, 3, '1', "
+        "'1')",
+        "INSERT INTO VIEWLIQ_ITEM (PKEMP, NUMLIQ, QTD, VLUNIT, ITEM, ITEMLIC, LOTELIC) "
+        "VALUES (710, 1, 1, 1, 4, '1234567', '1')",
+        "INSERT INTO VIEWLIQ_ITEM (PKEMP, NUMLIQ, QTD, VLUNIT, ITEM, ITEMLIC, LOTELIC) "
+        "VALUES (710, 1, 2, 1, 5, '1234568', '1')",
+        "INSERT INTO VIEWLIQ_ITEM (PKEMP, NUMLIQ, QTD, VLUNIT, ITEM) VALUES (710, 2, 1, 1, 1)"},
+       "SELECT 'Q', SEQ, ITEM_LIC || '/' || LOTE_LIC || '/' || CAST(QTDE AS INTEGER) FROM PR_VIEWLIQ_QUANT UNION ALL "
+       "SELECT 'E', SEQ, SEQORIG || '/' || ITEM FROM PR_VIEWLIQ_QUANTEST ORDER BY 1, 2",
+       "Q|1|1/1/1 Q|2|1/2/1 Q|3|12345/1/1 Q|4|12345/1/2 Q|5|2/1/1",
+       "",
+       "E|1|1/1 E|2|2/1 E|3|3/1 E|4|4/1 E|5|5/1 Q|1|1/1/1 Q|2|1/2/1 Q|3|12345/1/1 Q|4|12345/1/2 Q|5|2/1/1",
        "",
        ""},
       // A reversal of a settlement already in the quantitative table.
@@ -670,14 +727,36 @@ const std::vector<KindCase>& kindCases() {
                       "INSERT INTO SUBORD (ORDPG, PKEMP, NUMSUB) VALUES (1, 801, 1)",
                       "INSERT INTO RATEIO_PAGAMENTO (NEMPG, ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN, FICHAREC) "
                       "VALUES (2, 14, '200', 801, 3, -10, '2013-01-26', 'DESCONTO', 50)",
+                      // The reversal's order line holds the reversed discount;
+                      // the same revenue record is deducted on other orders.
+                      "INSERT INTO SUBORD (ORDPG, PKEMP, NUMSUB) VALUES (13, 801, 3)",
+                      "INSERT INTO DESCSUB (ORDPG, NUMSUB, FICHA, COMP, VALOR) VALUES (13, 3, 50, 'S', -10)",
+                      "INSERT INTO SUBORD (ORDPG, PKEMP, NUMSUB) VALUES (2, 802, 1)",
+                      "INSERT INTO DESCSUB (ORDPG, NUMSUB, FICHA, COMP, VALOR) VALUES (2, 1, 50, 'S', 4)",
+                      // A discount split reversed without its discount line:
+                      // no deposit account to tell, so typed by the account.
+                      "INSERT INTO DESSUB (PKEMP, NUMSUB, NUMLIQ, NUMSUBA) VALUES (802, 3, 1, 1)",
+                      "INSERT INTO RATEIO_PAGAMENTO (NEMPG, ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN, FICHAREC) "
+                      "VALUES (1, 15, '200', 802, 1, 6, '2013-01-20', 'DESCONTO', 51)",
+                      "INSERT INTO RATEIO_PAGAMENTO (NEMPG, ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN, FICHAREC) "
+                      "VALUES (1, 16, '200', 802, 3, -6, '2013-01-27', 'DESCONTO', 51)",
+                      "INSERT INTO RECDIS (FICHA, EMPRESA, EXTRA, BALCO_TCE) VALUES (51, 1, 'S', '2188020')",
+                      // Commitments without type are not reversed here.
+                      "UPDATE DESPES SET TPEM = 'OR' WHERE PKEMP IN (801, 802)",
+                      "INSERT INTO DESPES (PKEMP, FICHA, NEMPG) VALUES (805, 10, 5)",
+                      "INSERT INTO DESSUB (PKEMP, NUMSUB, NUMLIQ, NUMSUBA) VALUES (805, 2, 1, 1)",
+                      "INSERT INTO RATEIO_PAGAMENTO (NEMPG, ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) "
+                      "VALUES (5, 17, '200', 805, 1, 9, '2013-01-05', '0017')",
+                      "INSERT INTO RATEIO_PAGAMENTO (NEMPG, ID, CONTA, PKEMP, NUMSUB, VALOR, DTLAN, CHEQN) "
+                      "VALUES (5, 18, '200', 805, 2, -9, '2013-01-06', '0017')",
                   });
          return f;
        }(),
        "SELECT CODIGO, IDRATEIO, CODPAG, IDRATEIO_PAG, NUMSUBA, TIPOOPER, VALOR, MES FROM PR_PAGAMENTOS_EST ORDER BY "
        "CODIGO",
-       "1|12|1|2|0|1|40|01 2|11|2|1|1|2|60|01 3|14|3|3|1|3|10|01",
+       "1|12|1|2|0|1|40|01 2|11|2|1|1|2|60|01 3|14|3|3|1|3|10|01 4|16|-|15|1|2|6|01",
        "ESTORNOPAGAMENTO",
-       "1|12|1|2|0|1|40|01 2|11|2|1|1|2|60|01 3|14|3|3|1|3|10|01 101|13|1|2|0|1|5|02",
+       "1|12|1|2|0|1|40|01 2|11|2|1|1|2|60|01 3|14|3|3|1|3|10|01 4|16|-|15|1|2|6|01 101|13|1|2|0|1|5|02",
        "",
        ""},
       // Fuel per vehicle asset and fuel, only requisitions given out and not
@@ -851,6 +930,101 @@ TEST(SequenceKindsTreasury, BankMovementsFirst) {
         << kind;
     EXPECT_EQ(r.Erros(), 1);
   }
+}
+
+// A transfer with another entity names that entity's court code and the
+// court account of its own line, on both sides.
+TEST(SequenceKindsTreasury, CashMovementsNameTheOtherEntity) {
+  testing::Installation inst;
+  for (const std::string& s : kBase) inst.db().execute(s);
+  for (const std::string& s : withCashBook(kTransfersBetweenEntities())) inst.db().execute(s);
+  RecordingUserInterface ui;
+  NoWait wait;
+  SequenceRun r(inst.dm(), ui, wait);
+  ASSERT_EQ(r.execute({"1", 1, {"9"}}), SequenceResult::Success);
+  EXPECT_EQ(render(inst.db(),
+                   "SELECT ORDCAIREG, TIPOOPER, IDPESSOA_CONTRA, BALCO_TCE_CONTRA, NUMDOC FROM PR_MOVIMENTODIARIOCAIXA"
+                   " WHERE ORDCAIREG IN (31, 35) ORDER BY ORDCAIREG"),
+            "31|7|3102|1111104|- 35|7|3102|1111104|TE1");
+}
+
+// Action movements carry every entity's actions: running the month again,
+// for either entity, replaces them instead of adding them twice.
+TEST(SequenceKindsPlan, ActionMovementsRerun) {
+  testing::Installation inst;
+  for (const std::string& s : kBase) inst.db().execute(s);
+  for (const std::string& s : kPlan()) inst.db().execute(s);
+  RecordingUserInterface ui;
+  NoWait wait;
+  const std::string perEntity =
+      "SELECT IDPESSOA, SEQ_ORDCRO, COUNT(*) FROM PR_MOVIMENTOACAO GROUP BY 1, 2 ORDER BY 1, 2";
+  const std::string january = "3101|1|2 3102|1|2", february = "3101|1|2 3101|2|2 3102|1|2";
+  struct Step {
+    std::string entidade;
+    int month;
+    std::string rows;
+  };
+  for (const Step& step : {Step{"1", 1, january}, Step{"1", 1, january}, Step{"2", 1, january}, Step{"1", 2, february},
+                           Step{"2", 2, february}}) {
+    SequenceRun r(inst.dm(), ui, wait);
+    ASSERT_EQ(r.execute({step.entidade, step.month, {"6"}}), SequenceResult::Success);
+    EXPECT_EQ(render(inst.db(), perEntity), step.rows) << step.entidade << " " << step.month;
+  }
+}
+
+// Two actions of a programme naming the same law of the miscellaneous
+// register give the programme one movement under that law.
+TEST(SequenceKindsPlan, ProgrammeOncePerMiscellaneousLaw) {
+  testing::Installation inst;
+  for (const std::string& s : kBase) inst.db().execute(s);
+  for (const std::string& s : kPlan()) inst.db().execute(s);
+  for (const char* s : {"INSERT INTO CAD_LEISDIVERSAS (CODLEI) VALUES (9)",
+                        "UPDATE PPA_ACOES SET CODLEI_DIVERSAS = 9 WHERE CODACAO IN (10, 11)"})
+    inst.db().execute(s);
+  RecordingUserInterface ui;
+  NoWait wait;
+  SequenceRun r(inst.dm(), ui, wait);
+  ASSERT_EQ(r.execute({"1", 1, {"26"}}), SequenceResult::Success);
+  EXPECT_EQ(render(inst.db(), "SELECT PROGRAMA, CODLEI, TABELA FROM PR_MOVIMENTOPROGRAMA ORDER BY 3, 2"),
+            "0001|9|CAD_LEISDIVERSAS 0001|1|PPA_CADASTRO 0001|2|PPA_CADASTRO");
+}
+
+// A court code kept as text with leading zeros selects the entity's events,
+// as it does in the package writers.
+TEST(SequenceKinds, CourtCodeKeptWithLeadingZeros) {
+  testing::Installation inst;
+  inst.db().execute("ALTER TABLE TABEMPRESA ALTER COLUMN CODAUDESP TYPE VARCHAR(11)");
+  for (const std::string& s : kBase) inst.db().execute(s);
+  inst.db().execute("UPDATE TABEMPRESA SET CODAUDESP = '03101' WHERE EMPRESA = 1");
+  inst.db().execute(
+      "INSERT INTO DESPES (PKEMP, FICHA, NEMPG, DATAE, VADEM, TPEM) VALUES (301, 10, 5, '2013-01-20', -10, 'AN')");
+  RecordingUserInterface ui;
+  NoWait wait;
+  SequenceRun r(inst.dm(), ui, wait);
+  ASSERT_EQ(r.execute({"1", 1, {"3"}}), SequenceResult::Success);
+  EXPECT_EQ(render(inst.db(), "SELECT ESTORNOSEQ_ORDCRONOL FROM DESPES"), "1");
+}
+
+// Renumbering January's deposit reversals after February removes February's
+// too: January now holds one reversal more, and its number is February's.
+TEST(SequenceKindsTreasury, DepositReversalsRenumberedFromTheMonth) {
+  testing::Installation inst;
+  for (const std::string& s : kBase) inst.db().execute(s);
+  for (const std::string& s : withCashBook(kDeposits())) inst.db().execute(s);
+  RecordingUserInterface ui;
+  NoWait wait;
+  auto run = [&](int month, std::vector<std::string> kinds) {
+    SequenceRun r(inst.dm(), ui, wait);
+    return r.execute({"1", month, std::move(kinds)});
+  };
+  const std::string reversals = "SELECT CODIGO, RECEIT FROM PR_DEPOSRESTITU_EST ORDER BY CODIGO, RECEIT";
+  ASSERT_EQ(run(1, {"10", "17", "17b"}), SequenceResult::Success);
+  ASSERT_EQ(run(2, {"10", "17", "17b"}), SequenceResult::Success);
+  EXPECT_EQ(render(inst.db(), reversals), "1|31 2|33");
+  inst.db().execute(
+      "INSERT INTO RECEIT (NLANC, FICHA, VAREC, DTLAN, PKEMP, NUMSUB) VALUES (34, 80, -3, '2013-01-28', 905, 5)");
+  ASSERT_EQ(run(1, {"17b"}), SequenceResult::Success);
+  EXPECT_EQ(render(inst.db(), reversals), "1|31 2|34");
 }
 
 // The demo's January to March, every kind, in order: no warning, and the
