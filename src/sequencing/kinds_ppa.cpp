@@ -25,7 +25,7 @@ Sql uncorrelatedSources(const RunContext& run, const char* op) {
               " A.SEQ_ORDCRO_NCORR AS NUM FROM PPA_ACOES A LEFT JOIN PPA_CADASTRO D ON D.CODLEI = A.CODLEI" +
                   common +
                   "A.EMPRESA WHERE D.MODULO IN ('PPA', 'LDO') AND A.CODLEI_DIVERSAS IS NULL AND C.CODAUDESP = ?"
-                  " AND NOT (A.TIPO_LANC = 'IN' AND EXTRACT(YEAR FROM D.DTINIALT) = ?)",
+                  " AND NOT (COALESCE(A.TIPO_LANC, '') = 'IN' AND COALESCE(EXTRACT(YEAR FROM D.DTINIALT), 0) = ?)",
               {run.courtCode(), db::Value(run.year())}) +
           " UNION ";
   sql = sql +

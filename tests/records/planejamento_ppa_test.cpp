@@ -525,11 +525,11 @@ TEST_F(PlanejamentoPpaChecks, RowsOfTheGoalAndYearFiles) {
           true,
           std::vector<Message>{
               {"MovimentoAcaoAno", 1, "ERRO 68: A Meta Física apresenta valor negativo ",
-               "MÓDULO PPA - CADASTRO DE PROGRAMAS E AÇÕES DO PPA \r" + key + ", COM VALOR DA META FÍSICA -1.234,50 )"},
+               "MÓDULO PPA - CADASTRO DE PROGRAMAS E AÇÕES DO PPA \r" + key + ", COM VALOR DA META FÍSICA -1234,5 )"},
               {"MovimentoAcaoAno", 1,
                "ERRO 69: O código do Objetivo do Milênio não existe na Tabela padrão TCE "
                "ObjetivoMilenio",
-               "MÓDULO PPA - CADASTRO DE PROGRAMAS E AÇÕES DO PPA \r" + key + ", COM VALOR DE RECURSO -0,50 )"},
+               "MÓDULO PPA - CADASTRO DE PROGRAMAS E AÇÕES DO PPA \r" + key + ", COM VALOR DE RECURSO -0,5 )"},
               {"MovimentoAcaoAno", 1, "ERRO 71: Não foi informado a justificativa na lei do programa. ",
                "CADASTRO DE LEI DO PPA/LDO " + key + ")"}}));
   year.next();

@@ -1027,6 +1027,28 @@ TEST(SequenceKindsTreasury, DepositReversalsRenumberedFromTheMonth) {
   EXPECT_EQ(render(inst.db(), reversals), "1|31 2|34");
 }
 
+// Plan movements are taken with their registers: an action whose project
+// or activity and an indicator whose programme has no register row are left
+// out.
+TEST(SequenceKindsPlan, MovementsWithTheirRegisters) {
+  testing::Installation inst;
+  for (const std::string& s : kBase) inst.db().execute(s);
+  for (const std::string& s : kPlan()) inst.db().execute(s);
+  for (const char* s : {
+           "INSERT INTO PPA_ACOES (CODACAO, CODLEI, CODPROG, EMPRESA, TIPO_LANC, PROJATIV) VALUES (16, 1, 1, 1, 'NV', "
+           "'9999')",
+           "INSERT INTO PPA_PROGRAMA (CODPROG, PROGRAMA, CODLEI, TIPO_LANC, PPA, LDO) VALUES (3, '0003', 1, 'NV', 1, 0)",
+           "INSERT INTO PPA_METAS (CODMETA, CODLEI, CODPROG, TIPO_LANC, INDICER) VALUES (102, 1, 3, 'NV', 1)",
+       })
+    inst.db().execute(s);
+  RecordingUserInterface ui;
+  NoWait wait;
+  SequenceRun r(inst.dm(), ui, wait);
+  ASSERT_EQ(r.execute({"1", 1, {"6", "7"}}), SequenceResult::Success);
+  EXPECT_EQ(render(inst.db(), "SELECT DISTINCT CODACAO FROM PR_MOVIMENTOACAO ORDER BY 1"), "10 11");
+  EXPECT_EQ(render(inst.db(), "SELECT CODMETA FROM PR_MOVIMENTOINDICADOR ORDER BY 1"), "100");
+}
+
 // The demo's January to March, every kind, in order: no warning, and the
 // register continues month after month.
 TEST(SequenceKindsDemo, FirstQuarterWithoutWarnings) {

@@ -12,22 +12,8 @@ namespace {
 
 std::vector<std::string> descriptions(const ErrorLog& log) {
   std::vector<std::string> out;
-  for (const auto& e : log.entries()) out.push_back(e.RESOLVER.empty() ? e.DESCRICAO : e.RESOLVER);
+  for (const auto& e : log.entries()) out.push_back(e.DESCRICAO);
   return out;
-}
-
-// The goal and the resource are named as their fields read, not as money.
-TEST(ChecksPpa, MovimentoAcaoAnoNamesTheFieldText) {
-  db::Dataset ds({"META", "RECURSO", "IDTipoMovimento", "JUSTIFICA", "CODLEI", "CODACAO"});
-  ds.appendRow({db::Value(Decimal{-123450, 2}), db::Value(Decimal{-1234567, 3}), db::Value("1"), db::Value("J"),
-                db::Value(int64_t{3}), db::Value(int64_t{12})});
-  ds.moveTo(0);
-  ErrorLog log;
-  TMSG::LogTarget target(log);
-  EXPECT_TRUE(TMSG::MovimentoAcaoAno_MSG(ds));
-  const std::string where = "MÓDULO PPA - CADASTRO DE PROGRAMAS E AÇÕES DO PPA \r(CÓDIGO LEI Nº 3, AÇÃO Nº 12";
-  EXPECT_EQ(descriptions(log), (std::vector<std::string>{where + ", COM VALOR DA META FÍSICA -1234,5 )",
-                                                         where + ", COM VALOR DE RECURSO -1234,567 )"}));
 }
 
 // A ledger line with only a debit or only a credit counts on its side: the
