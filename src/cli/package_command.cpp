@@ -132,11 +132,8 @@ int generatePackage(const PackageOptions& o) {
   const generator::RunResult result = run.execute(request);
   onTerminationSignal({});
 
-  size_t withoutWriter = 0;
-  for (const auto& [name, checked] : request.selection)
-    if (checked && !records::writerTable().count(name)) ++withoutWriter;
-  if (withoutWriter)
-    std::cout << withoutWriter << " arquivo(s) selecionado(s) ainda sem gerador nesta versão; nada foi escrito para eles.\n";
+  for (const std::string& name : run.withoutWriter())
+    std::cout << fmt::format("{:<14} {:<52} {:<20}\n", stateWord(FilePicture::NotGenerated), name + ".txt", "sem gerador");
   if (result != generator::RunResult::NotStarted && result != generator::RunResult::Failed)
     std::cout << "Pasta: " << run.state().pasta.string() << "\n";
 

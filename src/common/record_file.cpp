@@ -128,6 +128,8 @@ std::string sizeInKb(const std::filesystem::path& path) {
   uintmax_t kb = bytes / 1024;
   const uintmax_t rest = bytes % 1024;
   if (rest > 512 || (rest == 512 && kb % 2 == 1)) ++kb;
+  // A file with a few lines is not "0 Kb": only an empty one is.
+  if (kb == 0 && bytes > 0) return "< 1 Kb";
   return fmt::format("{} Kb", kb);
 }
 

@@ -62,7 +62,8 @@ class RecordFile {
 size_t countLines(const std::filesystem::path& path);
 
 // The size for the result list: bytes / 1024 rounded to the nearest integer,
-// followed by " Kb"; "1 Kb" when the file cannot be found.
+// followed by " Kb"; "< 1 Kb" for a file with content that rounds to 0, and
+// "1 Kb" when the file cannot be found.
 std::string sizeInKb(const std::filesystem::path& path);
 
 }  // namespace quirana

@@ -140,9 +140,25 @@ RunResult MonthlyRun::execute(const RunRequest& request) {
     state_.ExisteErro = true;
     ui_.show({"Atenção", "Progresso Cancelado", Icon::Information});
   }
+  // Selected files that this version cannot write yet leave the package
+  // incomplete, so the run never reads as a success.
+  std::string notWritten;
+  if (withoutWriter_.size() == 1)
+    notWritten = "1 arquivo selecionado não foi gerado: ainda não há gerador para ele nesta versão. \rNa lista, ele "
+                 "aparece como \"Não Gerado\".";
+  else if (withoutWriter_.size() > 1)
+    notWritten = fmt::format("{} arquivos selecionados não foram gerados: ainda não há gerador para eles nesta versão. "
+                             "\rNa lista, eles aparecem como \"Não Gerado\".",
+                             withoutWriter_.size());
   if (state_.ExisteErro) {
-    ui_.show({"Atenção", "Arquivo(s) gerado(s) com erro(s)! \rVerifique o relatório de Log de erros.", Icon::Error});
+    std::string text = "Arquivo(s) gerado(s) com erro(s)! \rVerifique o relatório de Log de erros.";
+    if (!wasCancelled && !notWritten.empty()) text += "\r\r" + notWritten;
+    ui_.show({"Atenção", text, Icon::Error});
     return wasCancelled ? RunResult::Cancelled : RunResult::WithErrors;
+  }
+  if (!notWritten.empty()) {
+    ui_.show({"Atenção", notWritten, Icon::Warning});
+    return RunResult::WithErrors;
   }
   ui_.show({"Atenção", "Arquivos gerados com sucesso.", Icon::Information});
   return RunResult::Success;
@@ -153,12 +169,31 @@ void MonthlyRun::runModule(const std::string& module, const std::string& logCode
   module_ = module;
   observer_.moduleStarted(module);
   log_.reset();
+  bool written = false;  // some selected file of the module has its writer
+  bool missing = false;
   for (const std::string& name : writers) {
     if (cancelled()) return;
+    const auto selected = state_.CdsGerarArquivos.find(name);
+    const bool chosen = selected != state_.CdsGerarArquivos.end() && selected->second;
     const auto it = writers_.find(name);
-    if (it != writers_.end()) runWriter(it->second);
+    if (it != writers_.end()) {
+      written = written || chosen;
+      runWriter(it->second);
+    } else if (chosen) {
+      missing = true;
+      withoutWriter_.push_back(name);
+      FileRow row;
+      row.ARQ = name + ".txt";
+      row.module = module;
+      row.picture = FilePicture::NotGenerated;
+      row.status = "Sem gerador";
+      observer_.fileAdded(row);
+    }
   }
   if (cancelled()) return;
+  // An empty log in place of the last one would read as "no inconsistencies"
+  // for files that were not even written.
+  if (missing && !written) return;
   const std::filesystem::path folder = dm_.config().CaminhoDB("D");
   log_.save(findFileNoCase(folder, "ERROLOG_" + logCode + ".XML"));
 }

@@ -44,7 +44,7 @@ struct RunRequest {
 
 enum class RunResult {
   Success,     // every file without inconsistencies
-  WithErrors,  // some file closed with errors
+  WithErrors,  // some file closed with errors, or a selected file has no writer yet
   NotStarted,  // a check refused the request; its message was shown
   Cancelled,
   Failed       // a database or file error ended the run; its message was shown
@@ -110,6 +110,8 @@ class MonthlyRun {
   void SQL_MEMO(const std::string& sql, const std::string& Arquivo);
 
   const ErrorLog& log() const { return log_; }
+  // Selected files of the last run that have no writer in this version.
+  const std::vector<std::string>& withoutWriter() const { return withoutWriter_; }
 
  private:
   class OutputFile;
@@ -132,6 +134,7 @@ class MonthlyRun {
   std::string module_;
   std::unique_ptr<OutputFile> current_;
   bool lastSelection_ = true;
+  std::vector<std::string> withoutWriter_;
 };
 
 }  // namespace quirana::generator

@@ -157,7 +157,7 @@ TEST(SizeInKb, RoundsToTheNearestKilobyte) {
     size_t bytes;
     const char* text;
   } cases[] = {
-      {0, "0 Kb"}, {511, "0 Kb"}, {512, "0 Kb"}, {513, "1 Kb"}, {1024, "1 Kb"}, {1536, "2 Kb"}, {2559, "2 Kb"},
+      {0, "0 Kb"}, {1, "< 1 Kb"}, {511, "< 1 Kb"}, {512, "< 1 Kb"}, {513, "1 Kb"}, {1024, "1 Kb"}, {1536, "2 Kb"}, {2559, "2 Kb"},
       {2560, "2 Kb"}, {2561, "3 Kb"},
   };
   for (const auto& c : cases) {

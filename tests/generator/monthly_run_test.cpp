@@ -142,6 +142,49 @@ TEST(MonthlyRun, FilesClosedWithTheirCountsAndPictures) {
   EXPECT_NE(run->observer.sql.find("--############ (PessoaAM.txt) ############"), std::string::npos);
 }
 
+TEST(MonthlyRun, SelectedFilesWithoutWriterAreNotGeneratedNorASuccess) {
+  Installation inst(true);
+  std::filesystem::create_directories(inst.dm().config().CaminhoDB("D"));
+  ErrorLog previous;
+  previous.Log("PlanoContabil", "de antes", "", 1);
+  previous.save(logFile(inst, "CON"));
+
+  const WriterTable writers = {{"PessoaAM", &WithRows}};
+  auto run = runPackage(inst, {.files = {"PessoaAM", "LeiAto", "PlanoContabil"}, .writers = &writers});
+  EXPECT_EQ(run->result, RunResult::WithErrors);
+  std::vector<std::string> notGenerated;
+  for (const auto& row : run->observer.added)
+    if (row.picture == FilePicture::NotGenerated) {
+      notGenerated.push_back(row.ARQ + " " + row.module + " " + row.status);
+      EXPECT_FALSE(std::filesystem::exists(run->folder / row.ARQ)) << row.ARQ;
+    }
+  EXPECT_EQ(notGenerated, (std::vector<std::string>{"LeiAto.txt Cadastros Sem gerador",
+                                                    "PlanoContabil.txt Contábil Sem gerador"}));
+  EXPECT_EQ(run->observer.closedRow("PessoaAM.txt")->picture, FilePicture::Success);
+  EXPECT_EQ(run->ui.shown.back(),
+            (Message{"Atenção",
+                     "2 arquivos selecionados não foram gerados: ainda não há gerador para eles nesta versão. \rNa "
+                     "lista, eles aparecem como \"Não Gerado\".",
+                     Icon::Warning}));
+
+  // The module that wrote something keeps this run's log; the one that
+  // wrote nothing keeps its last log instead of an empty one.
+  ErrorLog contabil;
+  contabil.load(logFile(inst, "CON"));
+  EXPECT_EQ(contabil.entries(), previous.entries());
+  EXPECT_TRUE(std::filesystem::exists(logFile(inst, "CAD")));
+  EXPECT_TRUE(std::filesystem::exists(logFile(inst, "PLA")));  // nothing of it selected: saved empty
+
+  // Inconsistencies and missing writers are told together.
+  const WriterTable withErrors = {{"DocumentoPessoaAM", &Inconsistent}};
+  auto both = runPackage(inst, {.files = {"DocumentoPessoaAM", "PlanoContabil"}, .writers = &withErrors});
+  EXPECT_EQ(both->result, RunResult::WithErrors);
+  EXPECT_EQ(both->ui.shown.back().icon, Icon::Error);
+  EXPECT_EQ(both->ui.shown.back().text,
+            "Arquivo(s) gerado(s) com erro(s)! \rVerifique o relatório de Log de erros.\r\r1 arquivo selecionado não foi "
+            "gerado: ainda não há gerador para ele nesta versão. \rNa lista, ele aparece como \"Não Gerado\".");
+}
+
 TEST(MonthlyRun, CancelClosesTheFileAsCancelledAndKeepsNoMarkNorLog) {
   Installation inst(true);
   std::filesystem::create_directories(inst.dm().config().CaminhoDB("D"));

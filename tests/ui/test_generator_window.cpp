@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QDesktopServices>
+#include <QScrollBar>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QSemaphore>
@@ -13,6 +15,7 @@
 #include <memory>
 
 #include "generator/ui/gera_arquivos.hpp"
+#include "generator/ui/state_pictures.hpp"
 #include "records/writers.hpp"
 #include "support/installation.hpp"
 
@@ -71,6 +74,15 @@ int rowOf(TFrmGeraArquivos& w, const QString& arq) {
 }
 
 }  // namespace
+
+// Stands in for the desktop's default application.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> urls;
+ public slots:
+  void open(const QUrl& url) { urls << url; }
+};
 
 class TestGeneratorWindow : public QObject {
   Q_OBJECT
@@ -229,6 +241,51 @@ class TestGeneratorWindow : public QObject {
     QVERIFY(w->CbEntidade->isEnabled());
     QVERIFY(w->isVisible());  // a cancel never closes the window
     shot(w.get(), "generator-cancelled.png");
+  }
+
+  // The generator's column in the main window is about 820 pixels wide on
+  // every screen: the whole result row shows there without scrolling.
+  void filesWithoutWriterGetNotGeneratedRowsAndTheRowFitsTheColumn() {
+    testing::Installation inst(true);
+    Boxes boxes;
+    auto w = openWindow(inst.dm());
+    w->resize(819, 640);
+    w->CbMes->setCurrentIndex(2);
+    w->CkTodos->setChecked(false);
+    w->fileNode("Orgao")->setCheckState(0, Qt::Checked);
+    w->fileNode("PlanoContabil")->setCheckState(0, Qt::Checked);
+    w->fileNode("EstornoEmpenho")->setCheckState(0, Qt::Checked);
+    w->BtnGerar->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!w->running(), 60000);
+    QVERIFY(!boxes.texts.last().contains("sucesso"));
+    QVERIFY2(boxes.texts.last().contains("2 arquivos selecionados não foram gerados"), qPrintable(boxes.texts.last()));
+    for (const QString arq : {"PlanoContabil.txt", "EstornoEmpenho.txt"}) {
+      const int row = rowOf(*w, arq);
+      QVERIFY2(row >= 0, qPrintable(arq));
+      QCOMPARE(w->ILst->item(row, 1)->text(), QString("Sem gerador"));
+      QCOMPARE(w->ILst->item(row, 2)->text(), QString("Contábil"));
+      QVERIFY(w->ILst->item(row, 3)->text().isEmpty());
+      QCOMPARE(w->ILst->item(row, 0)->icon().pixmap(16, 16).toImage(),
+               filePicture(generator::FilePicture::NotGenerated).pixmap(16, 16).toImage());
+    }
+    const int orgao = rowOf(*w, "Orgao.txt");
+    QCOMPARE(w->ILst->item(orgao, 1)->text(), QString("Concluído!"));
+    QVERIFY(w->ILst->item(orgao, 3)->textAlignment() & Qt::AlignRight);
+    QVERIFY(w->ILst->item(orgao, 5)->textAlignment() & Qt::AlignRight);
+    QTest::qWait(50);
+    QCOMPARE(w->ILst->horizontalScrollBar()->maximum(), 0);
+    // The list below the selection.
+    QVERIFY(w->ILst->mapTo(w.get(), QPoint()).y() > w->CkArquivos->mapTo(w.get(), QPoint(0, w->CkArquivos->height())).y());
+    shot(w.get(), "generator-not-generated-819.png");
+
+    // Without an editor chosen, a double click hands the file to the
+    // system's default application.
+    UrlCatcher opened;
+    QDesktopServices::setUrlHandler("file", &opened, "open");
+    inst.dm().config().setSetting("BLOCO_NOTAS", "");
+    emit w->ILst->cellDoubleClicked(orgao, 0);
+    QDesktopServices::unsetUrlHandler("file");
+    QCOMPARE(opened.urls, QList<QUrl>({QUrl::fromLocalFile(QDir(w->EdPasta->text()).filePath("Orgao.txt"))}));
   }
 
   void closingDuringARunCancelsItFirst() {

@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -12,7 +14,9 @@
 #include <functional>
 #include <memory>
 
+#include "app/ui/caminho_notas.hpp"
 #include "app/ui/main_window.hpp"
+#include "common/ui/portuguese.hpp"
 #include "generator/ui/gera_arquivos.hpp"
 #include "support/installation.hpp"
 #include "validation/ui/log_report.hpp"
@@ -101,11 +105,12 @@ class TestMainWindow : public QObject {
       QVERIFY2(w.groupVisible(QString::fromUtf8(g)), g);
     QVERIFY(!w.groupVisible("Módulo Folha"));
 
-    QCOMPARE(w.command("SmGeraArquivos")->text(), QString("Gerador  Mensal "));
-    QCOMPARE(w.command("SmLogErros")->text(), QString(" Log de Erros      "));
-    QCOMPARE(w.command("SmAtualizaViewliq")->text(), QString("  Atualizar Seq.  \n  Arquivos     "));
+    // Captions without the blanks around them, line by line.
+    QCOMPARE(w.command("SmGeraArquivos")->text(), QString("Gerador  Mensal"));
+    QCOMPARE(w.command("SmLogErros")->text(), QString("Log de Erros"));
+    QCOMPARE(w.command("SmAtualizaViewliq")->text(), QString("Atualizar Seq.\nArquivos"));
     QCOMPARE(w.command("SmRelacionarFonte")->text(), QString("Relacionar\nFontes"));
-    QCOMPARE(w.command("SmTransferencia")->text(), QString(" &Transferência       "));
+    QCOMPARE(w.command("SmTransferencia")->text(), QString("&Transferência"));
     QCOMPARE(w.command("SmSeqGerencia")->toolTip().section("\n\n", 0, 0),
              QString("Gerencie o último número sequencial de um determinado arquivo armazenado no SIM-AM.\nCaso o "
                      "último número de sequência da base seja diferente do SIM-AM, informe o número do site para o mês "
@@ -119,6 +124,7 @@ class TestMainWindow : public QObject {
     QVERIFY(w.command("SmLogErros")->isEnabled());
     QVERIFY(w.command("SmAtualizaViewliq")->isEnabled());
     QVERIFY(w.command("SmTrava")->isEnabled());
+    QVERIFY(w.command("SmCaminhoNotas")->isEnabled());
     for (const char* name : {"SmEmpenhosWeb", "SmInconsistencia", "SmPessoaAM", "SmEntidades", "SmReceitas"}) {
       QVERIFY2(!w.command(name)->isEnabled(), name);
       QVERIFY2(w.command(name)->toolTip().contains("Ainda não disponível nesta versão."), name);
@@ -186,18 +192,34 @@ class TestMainWindow : public QObject {
       QVERIFY(seen.buttons.contains("Sim"));
       QVERIFY(s.window->isVisible());
     }
-    // With a child window open the button closes the child and asks nothing.
-    s.window->command("SmGeraArquivos")->click();
-    QTRY_VERIFY(s.window->activeChild() != nullptr);
-    QTest::qWait(200);
-    shot(s.window.get(), "main-with-generator.png");
-    {
+    // With a child window open the button closes the child and asks nothing;
+    // the start page shows again, whichever way the child closed.
+    auto* startPage = s.window->findChild<QWidget*>("AreaCentral");
+    QVERIFY(startPage->isVisible());
+    for (int way = 0; way < 2; ++way) {
+      s.window->command("SmGeraArquivos")->click();
+      QTRY_VERIFY(s.window->activeChild() != nullptr);
+      auto* generator = qobject_cast<TFrmGeraArquivos*>(s.window->activeChild());
+      QSignalSpy ready(generator, &TFrmGeraArquivos::ready);
+      QVERIFY(ready.count() || ready.wait(20000));
+      QVERIFY(!startPage->isVisible());
+      QVERIFY(generator->isVisible());
+      if (way == 0) shot(s.window.get(), "main-with-generator.png");
       Seen seen;
       auto answering = answerBoxes(seen);
-      exit->click();
+      if (way == 0)
+        exit->click();
+      else
+        generator->BtnCancelar->click();
       QTRY_VERIFY(s.window->activeChild() == nullptr);
+      QTRY_VERIFY(startPage->isVisible());
       QCOMPARE(seen.count, 0);
+      const QPoint middle = startPage->rect().center();
+      QVERIFY(startPage->visibleRegion().contains(middle));
+      QWidget* seenThere = s.window->childAt(startPage->mapTo(s.window.get(), middle));
+      QVERIFY(seenThere == startPage || startPage->isAncestorOf(seenThere));
     }
+    shot(s.window.get(), "main-after-generator.png");
     // "Atu. Sequências" opens its window modally above the main window.
     {
       Seen seen;
@@ -207,6 +229,8 @@ class TestMainWindow : public QObject {
       QTRY_VERIFY((sequences = s.window->findChild<QWidget*>("TFrmAtualizaViewliq")) && sequences->isVisible());
       QVERIFY(sequences->isWindow());
       QCOMPARE(sequences->windowModality(), Qt::ApplicationModal);
+      // Centred over the main window, not in its corner.
+      QVERIFY((sequences->frameGeometry().center() - s.window->frameGeometry().center()).manhattanLength() < 40);
       sequences->close();
       QTRY_VERIFY(!s.window->findChild<QWidget*>("TFrmAtualizaViewliq"));
     }
@@ -323,6 +347,113 @@ class TestMainWindow : public QObject {
       many.Log(i % 2 ? "Orgao" : "Unidade", "ERRO " + std::to_string(i) + ": descrição longa do problema encontrado.",
                "Como resolver: corrija no cadastro.", i);
     QVERIFY(RelLogErros(many, {}).print(&again) > 3);
+  }
+
+  void reportKeepsAFileTogetherAndRepeatsItsNameWhenItContinues() {
+    auto pdf = [](testing::TempFolder& out, const char* name) {
+      auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+      printer->setOutputFormat(QPrinter::PdfFormat);
+      printer->setOutputFileName(QString::fromStdString((out / name).string()));
+      printer->setPageMargins(QMarginsF(6.35, 6.35, 6.35, 6.35), QPageLayout::Millimeter);
+      return printer;
+    };
+    testing::TempFolder out;
+    // A first file that fills most of page 1, then a block of five messages
+    // that would fit on page 1 only in part: it starts on page 2 whole.
+    ErrorLog log;
+    for (int i = 1; i <= 9; ++i) log.Log("Orgao", "ERRO " + std::to_string(i) + ": órgão sem código.", "Corrija.", i);
+    for (int i = 1; i <= 5; ++i) log.Log("Unidade", "ERRO " + std::to_string(i) + ": unidade.", "Corrija.", i);
+    RelLogErros report(log, {});
+    auto printer = pdf(out, "a.pdf");
+    QCOMPARE(report.print(printer.get()), 2);
+    for (int i = 0; i < 9; ++i) QCOMPARE(report.pageOf(i), 1);
+    for (int i = 9; i < 14; ++i) QCOMPARE(report.pageOf(i), 2);
+
+    // A block longer than a page runs on: it starts where it is and its
+    // messages keep their order across the pages.
+    ErrorLog longer;
+    longer.Log("Orgao", "ERRO 1: órgão.", "Corrija.", 1);
+    for (int i = 1; i <= 60; ++i) longer.Log("Unidade", "ERRO " + std::to_string(i) + ": unidade.", "Corrija.", i);
+    RelLogErros continued(longer, {});
+    auto again = pdf(out, "b.pdf");
+    QVERIFY(continued.print(again.get()) >= 3);
+    QCOMPARE(continued.pageOf(1), 1);
+    for (int i = 2; i <= 60; ++i) QVERIFY(continued.pageOf(i) >= continued.pageOf(i - 1));
+    QVERIFY(continued.pageOf(60) > 2);
+
+    // Search: the next message holding the text, wrapping round; a repeated
+    // description does not print, so it is not found.
+    ErrorLog search;
+    search.Log("PessoaAM", "ERRO 12: CPF inválido.", "Corrija o CPF.", 3);
+    search.Log("PessoaAM", "ERRO 12: CPF inválido.", "Corrija o CPF.", 3);
+    search.Log("LeiAto", "ERRO 7: Lei sem data.", "Informe a data.", 1);
+    search.Log("LeiAto", "ERRO 8: cpf do responsável.", "Informe.", 2);
+    RelLogErros finder(search, {});
+    QCOMPARE(finder.find("cpf", -1), 0);
+    QCOMPARE(finder.find("cpf", 0), 3);
+    QCOMPARE(finder.find("cpf", 3), 0);
+    QCOMPARE(finder.find("LeiAto", -1), 2);
+    QCOMPARE(finder.find("nada disso", -1), -1);
+  }
+
+  // Qt's own texts are in Portuguese: standard buttons and dialogs.
+  void standardTextsInPortuguese() {
+    QVERIFY(usePortugueseBrazil());
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QString("Cancelar"));
+    QCOMPARE(buttons.button(QDialogButtonBox::Save)->text(), QString("Salvar"));
+    QCOMPARE(QLocale().toString(1234.5, 'f', 2), QString("1.234,50"));
+    QFileDialog files(nullptr, "Pasta onde os arquivos serão salvos");
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.setFileMode(QFileDialog::Directory);
+    files.resize(700, 450);
+    files.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&files));
+    QStringList texts;
+    for (QAbstractButton* b : files.findChildren<QAbstractButton*>()) texts << b->text();
+    QVERIFY2(texts.contains("Cancelar"), qPrintable(texts.join('|')));
+    shot(&files, "file-dialog-pt_BR.png");
+    files.reject();
+  }
+
+  void editorPathIsSavedFromItsDialog() {
+    testing::Installation inst(true);
+    Shown s;
+    {
+      Seen none;
+      auto answering = answerBoxes(none);
+      s.open(inst.dm());
+    }
+    Seen seen;
+    auto answering = answerBoxes(seen);
+    QString title, before, saidAfterSave;
+    bool openAfterSave = false;
+    QTimer::singleShot(0, [&] {
+      auto poll = std::make_shared<std::function<void()>>();
+      *poll = [&, poll] {
+        auto* dialog = qobject_cast<TfrmCaminhoNotas*>(QApplication::activeModalWidget());
+        if (!dialog) {
+          QTimer::singleShot(10, *poll);
+          return;
+        }
+        title = dialog->windowTitle();
+        before = dialog->edCaminho->text();
+        dialog->edCaminho->setText("/usr/bin/editor de teste");
+        dialog->BtnSalvar->click();
+        saidAfterSave = seen.text;
+        openAfterSave = dialog->isVisible();
+        shot(dialog, "caminho-notas.png");
+        dialog->reject();
+        *poll = nullptr;
+      };
+      (*poll)();
+    });
+    s.window->command("SmCaminhoNotas")->click();
+    QCOMPARE(title, QString("Selecione o Aplicativo de Edição de Texto para Visualizar os Arquivos"));
+    QVERIFY(before.isEmpty());
+    QCOMPARE(saidAfterSave, QString("Parâmetro Salvo Com Sucesso!"));
+    QVERIFY(openAfterSave);  // the dialog stays open after saving
+    QCOMPARE(inst.dm().config().setting("BLOCO_NOTAS"), std::string("/usr/bin/editor de teste"));
   }
 
   void databaseThatCannotOpenLeavesTheWindowUsable() {

@@ -9,12 +9,14 @@
 #include "database/data_module.hpp"
 #include "common/termination.hpp"
 #include "app/ui/main_window.hpp"
+#include "common/ui/portuguese.hpp"
 
 int main(int argc, char* argv[]) {
   quirana::takeTerminationSignals();
   QApplication app(argc, argv);
+  // No display name: the platform would append it to every dialog's title.
   QApplication::setApplicationName(QStringLiteral("Quirana 2013"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Quirana 2013"));
+  quirana::usePortugueseBrazil();
 
   QCommandLineParser options;
   options.setApplicationDescription(QStringLiteral("Quirana 2013 – Módulo TCE-PR"));

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -16,6 +17,7 @@
 #include <filesystem>
 
 #include "app/start_checks.hpp"
+#include "app/ui/caminho_notas.hpp"
 #include "common/helpers.hpp"
 #include "generator/ui/gera_arquivos.hpp"
 #include "records/writers.hpp"
@@ -30,7 +32,7 @@ namespace {
 const char* const kNotYet = "Ainda não disponível nesta versão.";
 
 // What a command does when it is pressed.
-enum class Action { None, GeraArquivos, LogMenu, AtualizaViewliq, Trava };
+enum class Action { None, GeraArquivos, LogMenu, AtualizaViewliq, Trava, CaminhoNotas };
 
 struct CommandSpec {
   const char* group;
@@ -63,7 +65,7 @@ const CommandSpec kCommands[] = {
      QStyle::SP_DialogNoButton, Action::Trava},
     {"Configurações", "SmCaminhoNotas", "Bloco de Notas  ",
      "Selecione um aplicativo para abrir os arquivos TXT através do formulário Gerador Mensal",
-     QStyle::SP_FileDialogDetailedView},
+     QStyle::SP_FileDialogDetailedView, Action::CaminhoNotas},
     {"Configurações", "SmEnvio", "Dados Enviados", "Controle dos registros que já foram enviados ao TCE.",
      QStyle::SP_DialogApplyButton},
     {"Configurações", "SmSeqGerencia", "Gerenciar Sequ. ",
@@ -135,6 +137,14 @@ const CommandSpec kCommands[] = {
 
 // Commands that only 2013 shows; the payroll group shows only in 2014.
 const char* const kYear2013Commands[] = {"SmAcao2012", "SmIndicadorExercicioAnterior", "SmLicitacaoSitua", "SmLiqRP"};
+
+// The specification's captions carry blanks that spaced them on the old
+// buttons; here each line is shown without them.
+QString captionText(const QString& caption) {
+  QStringList lines = caption.split(QLatin1Char('\n'));
+  for (QString& line : lines) line = line.trimmed();
+  return lines.join(QLatin1Char('\n'));
+}
 
 QString hintFor(const CommandSpec& definition) {
   QString hint = displayText(definition.hint);
@@ -372,7 +382,7 @@ void TFrmPrincipalRORUV::buildCommandBar() {
   for (const CommandSpec& definition : kCommands) {
     auto* b = new QToolButton;
     b->setObjectName(QString::fromUtf8(definition.name));
-    b->setText(QString::fromUtf8(definition.caption));
+    b->setText(captionText(QString::fromUtf8(definition.caption)));
     b->setToolTip(hintFor(definition));
     b->setStatusTip(hintFor(definition).section(QLatin1Char('\n'), 0, 0));
     b->setIcon(style()->standardIcon(definition.icon));
@@ -388,6 +398,8 @@ void TFrmPrincipalRORUV::buildCommandBar() {
       connect(b, &QToolButton::clicked, this, &TFrmPrincipalRORUV::openAtualizaViewliq);
     if (definition.action == Action::Trava)
       connect(b, &QToolButton::clicked, this, &TFrmPrincipalRORUV::openTrava);
+    if (definition.action == Action::CaminhoNotas)
+      connect(b, &QToolButton::clicked, this, &TFrmPrincipalRORUV::openCaminhoNotas);
     if (definition.action == Action::LogMenu)
       connect(b, &QToolButton::clicked, this, [this, b] {
         PopLog->popup(b->mapToGlobal(QPoint(b->x() + 100, b->height())));
@@ -491,7 +503,7 @@ void TFrmPrincipalRORUV::resizeEvent(QResizeEvent* event) {
 
 void TFrmPrincipalRORUV::firstShow() {
   barSimAm_->open(QStringLiteral("Gerador - SIMAM"));
-  command(QStringLiteral("SmAtualizaViewliq"))->setText(QStringLiteral("  Atualizar Seq.  \n  Arquivos     "));
+  command(QStringLiteral("SmAtualizaViewliq"))->setText(captionText(QStringLiteral("  Atualizar Seq.  \n  Arquivos     ")));
   if (dm_) {
     try {
       const InstallationRecord record = openInstallationRecord(*dm_);
@@ -548,14 +560,16 @@ void TFrmPrincipalRORUV::openChild(QWidget* child) {
   child->setAttribute(Qt::WA_DeleteOnClose);
   childHost_->layout()->addWidget(child);
   child_ = child;
-  connect(child, &QObject::destroyed, this, &TFrmPrincipalRORUV::childGone);
+  connect(child, &QObject::destroyed, this, [this, child] { childGone(child); });
   centre_->setCurrentWidget(childHost_);
   child->show();
   setUpdatesEnabled(true);
 }
 
-void TFrmPrincipalRORUV::childGone() {
-  if (child_) return;
+void TFrmPrincipalRORUV::childGone(QObject* gone) {
+  // The signal comes from the widget's own destructor, while the guarded
+  // pointer may still hold it; only a newer child keeps the start page away.
+  if (child_ && child_ != gone) return;
   centralArea_->show();
   centre_->setCurrentWidget(centralArea_);
 }
@@ -568,8 +582,9 @@ void TFrmPrincipalRORUV::setCommandBarEnabled(bool enabled) {
 void TFrmPrincipalRORUV::openGeraArquivos() {
   if (!dm_) return;
   auto* window = new TFrmGeraArquivos(*dm_, records::writerTable());
-  connect(window, &TFrmGeraArquivos::runningChanged, this, [this](bool running) {
+  connect(window, &TFrmGeraArquivos::runningChanged, this, [this, window](bool running) {
     setCommandBarEnabled(!running);
+    if (!running) lastPackageFolder_ = window->EdPasta->text().trimmed();
     if (!running && closeAfterRun_) QTimer::singleShot(0, this, &QWidget::close);
   });
   openChild(window);
@@ -587,7 +602,14 @@ void TFrmPrincipalRORUV::openAtualizaViewliq() {
   window->setWindowFlag(Qt::Window);
   window->setWindowModality(Qt::ApplicationModal);
   window->setAttribute(Qt::WA_DeleteOnClose);
+  centreOverParent(window);
   window->show();
+}
+
+void TFrmPrincipalRORUV::openCaminhoNotas() {
+  if (!dm_) return;
+  TfrmCaminhoNotas dialog(dm_->config(), this);
+  dialog.exec();
 }
 
 void TFrmPrincipalRORUV::showModuleLog(int item) {
@@ -618,7 +640,12 @@ void TFrmPrincipalRORUV::showModuleLog(int item) {
     // Without the database the report still shows the log, with a blank
     // installation header.
   }
-  previewLogReport(CdsLogErros_, header, this);
+  // The PDF goes by default beside the package it reports on: the last one
+  // generated here, else the packages' root folder.
+  QString pdfFolder = lastPackageFolder_;
+  if (pdfFolder.isEmpty() || !QFileInfo(pdfFolder).isDir()) pdfFolder = QString::fromStdString(dm_->VarLocalServidor);
+  if (!QFileInfo(pdfFolder).isDir()) pdfFolder = QString::fromStdString(dm_->config().CaminhoDB("D"));
+  previewLogReport(CdsLogErros_, header, pdfFolder, this);
 }
 
 }  // namespace quirana

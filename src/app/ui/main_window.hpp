@@ -64,7 +64,8 @@ class TFrmPrincipalRORUV : public QMainWindow {
   void openGeraArquivos();
   void openAtualizaViewliq();
   void openTrava();
-  void childGone();
+  void openCaminhoNotas();
+  void childGone(QObject* gone);
 
   TDM* dm_ = nullptr;
   DialogUserInterface ui_;
@@ -72,6 +73,7 @@ class TFrmPrincipalRORUV : public QMainWindow {
   ErrorLog CdsLogErros_;
   bool shown_ = false;
   bool closeAfterRun_ = false;
+  QString lastPackageFolder_;  // folder of the last package generated in this session
 
   CommandGroupBar* barSimAm_ = nullptr;
   QStackedWidget* commandPages_ = nullptr;

@@ -1,8 +1,11 @@
 #include "common/ui/dialog_user_interface.hpp"
 
 #include <QMessageBox>
+#include <QScreen>
 #include <QPushButton>
 #include <QThread>
+
+#include <algorithm>
 
 namespace quirana {
 namespace {
@@ -24,6 +27,21 @@ QString displayText(const std::string& text) {
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   return shown;
+}
+
+void centreOverParent(QWidget* window) {
+  const QWidget* parent = window->parentWidget();
+  if (!parent) return;
+  const QWidget* over = parent->window();
+  if (!window->testAttribute(Qt::WA_Resized)) window->adjustSize();
+  QRect frame = window->frameGeometry();
+  frame.moveCenter(over->frameGeometry().center());
+  // A window larger than its parent keeps its title bar reachable.
+  if (const QScreen* screen = over->screen()) {
+    const QRect area = screen->availableGeometry();
+    frame.moveTopLeft(QPoint(std::max(frame.left(), area.left()), std::max(frame.top(), area.top())));
+  }
+  window->move(frame.topLeft());
 }
 
 DialogUserInterface::DialogUserInterface(QWidget* parent) : QObject(parent), parent_(parent) {}

@@ -25,6 +25,10 @@ class DialogUserInterface : public QObject, public UserInterface {
   QPointer<QWidget> parent_;
 };
 
+// Places a window that is about to show in the middle of its parent's
+// window, with its title bar on the screen.
+void centreOverParent(QWidget* window);
+
 // A stored text with its single-CR line breaks as the toolkit shows them.
 QString displayText(const std::string& text);
 

@@ -1,7 +1,9 @@
 #include "generator/ui/gera_arquivos.hpp"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -16,6 +18,7 @@
 #include <QKeyEvent>
 #include <QSplitter>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "generator/catalog.hpp"
@@ -42,7 +45,7 @@ void QueuedRunObserver::moduleStarted(const std::string& module) { emit moduleBe
 
 void QueuedRunObserver::fileAdded(const generator::FileRow& row) {
   lastPercent_ = -1;
-  emit rowAdded(fromStd(row.ARQ), fromStd(row.module), static_cast<int>(row.picture));
+  emit rowAdded(fromStd(row.ARQ), fromStd(row.module), static_cast<int>(row.picture), fromStd(row.status));
 }
 
 void QueuedRunObserver::fileProgress(size_t done, size_t total) {
@@ -92,15 +95,18 @@ TFrmGeraArquivos::TFrmGeraArquivos(TDM& dm, const generator::WriterTable& writer
       " background: qlineargradient(x1:0,y1:0,x2:1,y2:0, stop:0 #23466e, stop:1 #4f7fb3); }"));
   pageLayout->addWidget(title);
 
-  // ---- left: the choices and the file selection ----
+  // Top to bottom: the choices beside the file selection, then the result
+  // list with its legend, then the buttons; the generator's column is about
+  // 820 pixels wide on every screen, so each part keeps to that width.
   selectionPanel_ = new QWidget;
   selectionPanel_->setObjectName(QStringLiteral("PnlSelecao"));
-  auto* left = new QVBoxLayout(selectionPanel_);
-  left->setContentsMargins(0, 0, 0, 0);
+  auto* top = new QHBoxLayout(selectionPanel_);
+  top->setContentsMargins(0, 0, 0, 0);
 
   auto* choices = new QGroupBox(QStringLiteral("Parâmetros da Remessa"));
   auto* form = new QFormLayout(choices);
   form->setLabelAlignment(Qt::AlignRight);
+  form->setRowWrapPolicy(QFormLayout::DontWrapRows);
   EdPasta = new QLineEdit;
   EdPasta->setObjectName(QStringLiteral("EdPasta"));
   BtnPasta = new QPushButton;
@@ -119,6 +125,10 @@ TFrmGeraArquivos::TFrmGeraArquivos(TDM& dm, const generator::WriterTable& writer
   form->addRow(CkPastaAutomatica);
   CbEntidade = new QComboBox;
   CbEntidade->setObjectName(QStringLiteral("CbEntidade"));
+  // Long entity names open in the full-width list instead of widening the panel.
+  CbEntidade->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  CbEntidade->setMinimumContentsLength(24);
+  CbEntidade->view()->setMinimumWidth(420);
   form->addRow(QStringLiteral("Entidade"), CbEntidade);
   CbMes = new QComboBox;
   CbMes->setObjectName(QStringLiteral("CbMes"));
@@ -139,11 +149,12 @@ TFrmGeraArquivos::TFrmGeraArquivos(TDM& dm, const generator::WriterTable& writer
   packageRow->addWidget(CbTipoPacote, 1);
   packageRow->addWidget(BtnLicitacoes);
   form->addRow(QStringLiteral("Tipo de Pacote Mensal"), packageRow);
-  left->addWidget(choices);
+  choices->setFixedWidth(340);
+  top->addWidget(choices);
 
   auto* files = new QGroupBox(QStringLiteral("Selecione os arquivos a serem gerados"));
   auto* filesLayout = new QVBoxLayout(files);
-  auto* presets = new QGridLayout;
+  auto* presets = new QHBoxLayout;
   CkAbertura = new QCheckBox(QStringLiteral("Abertura de Exercício"));
   CkAbertura->setObjectName(QStringLiteral("CkAbertura"));
   CkTodos = new QCheckBox(QStringLiteral("Todos"));
@@ -151,14 +162,19 @@ TFrmGeraArquivos::TFrmGeraArquivos(TDM& dm, const generator::WriterTable& writer
   CkTodos->setChecked(true);
   CkEncerramento = new QCheckBox(QStringLiteral("Encerramento de Exercício"));
   CkEncerramento->setObjectName(QStringLiteral("CkEncerramento"));
-  presets->addWidget(CkAbertura, 0, 0);
-  presets->addWidget(CkTodos, 0, 1);
-  presets->addWidget(CkEncerramento, 1, 0);
-  presets->setColumnStretch(2, 1);
+  presets->addWidget(CkAbertura);
+  presets->addWidget(CkTodos);
+  presets->addWidget(CkEncerramento);
+  presets->addStretch(1);
   filesLayout->addLayout(presets);
   CkArquivos = new QTreeWidget;
   CkArquivos->setObjectName(QStringLiteral("CkArquivos"));
   CkArquivos->setHeaderHidden(true);
+  // The whole "name | description" stays readable: the tree scrolls
+  // sideways rather than cutting it.
+  CkArquivos->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  CkArquivos->header()->setStretchLastSection(false);
+  CkArquivos->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   for (const generator::CatalogModule& module : generator::selectionTree()) {
     auto* node = new QTreeWidgetItem(CkArquivos, {fromStd(module.caption)});
     node->setFlags(node->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
@@ -172,12 +188,11 @@ TFrmGeraArquivos::TFrmGeraArquivos(TDM& dm, const generator::WriterTable& writer
     }
   }
   filesLayout->addWidget(CkArquivos, 1);
-  left->addWidget(files, 1);
+  top->addWidget(files, 1);
 
-  // ---- right: the result list ----
   auto* results = new QWidget;
-  auto* right = new QVBoxLayout(results);
-  right->setContentsMargins(0, 0, 0, 0);
+  auto* resultsLayout = new QVBoxLayout(results);
+  resultsLayout->setContentsMargins(0, 0, 0, 0);
   ILst = new QTableWidget(0, 6);
   ILst->setObjectName(QStringLiteral("ILst"));
   ILst->setHorizontalHeaderLabels({QStringLiteral("Arquivo"), QStringLiteral("Status"),
@@ -185,6 +200,9 @@ TFrmGeraArquivos::TFrmGeraArquivos(TDM& dm, const generator::WriterTable& writer
                                    QStringLiteral("Tamanho")});
   const int widths[] = {250, 120, 130, 80, 100, 100};
   for (int c = 0; c < 6; ++c) ILst->setColumnWidth(c, widths[c]);
+  ILst->horizontalHeader()->setStretchLastSection(true);
+  for (int c : {ColLinhas, ColTamanho})
+    ILst->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
   ILst->setShowGrid(true);
   ILst->setSelectionBehavior(QAbstractItemView::SelectRows);
   ILst->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -194,16 +212,18 @@ TFrmGeraArquivos::TFrmGeraArquivos(TDM& dm, const generator::WriterTable& writer
   ILst->verticalHeader()->hide();
   ILst->verticalHeader()->setDefaultSectionSize(20);
   ILst->setIconSize(QSize(16, 16));
-  ILst->setToolTip(QStringLiteral("Clique duas vezes em um arquivo gerado para abri-lo no editor de textos."));
-  right->addWidget(ILst, 1);
-  right->addWidget(filePictureLegend());
+  ILst->setToolTip(QStringLiteral("Clique duas vezes em um arquivo gerado para abri-lo."));
+  resultsLayout->addWidget(ILst, 1);
+  resultsLayout->addWidget(filePictureLegend());
 
-  auto* split = new QSplitter(Qt::Horizontal);
+  auto* split = new QSplitter(Qt::Vertical);
+  split->setObjectName(QStringLiteral("DivisaoSelecaoResultado"));
+  split->setChildrenCollapsible(false);
   split->addWidget(selectionPanel_);
   split->addWidget(results);
   split->setStretchFactor(0, 0);
   split->setStretchFactor(1, 1);
-  split->setSizes({300, 700});
+  split->setSizes({250, 400});
   pageLayout->addWidget(split, 1);
 
   auto* buttons = new QHBoxLayout;
@@ -452,16 +472,17 @@ void TFrmGeraArquivos::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
 }
 
-void TFrmGeraArquivos::addRow(const QString& ARQ, const QString& module, int picture) {
+void TFrmGeraArquivos::addRow(const QString& ARQ, const QString& module, int picture, const QString& status) {
   const int row = ILst->rowCount();
   ILst->insertRow(row);
   auto* name = new QTableWidgetItem(filePicture(static_cast<FilePicture>(picture)), ARQ);
   ILst->setItem(row, ColArquivo, name);
-  auto* status = new QTableWidgetItem(QStringLiteral("Concluído!"));
-  status->setTextAlignment(Qt::AlignCenter);
-  ILst->setItem(row, ColStatus, status);
+  auto* statusItem = new QTableWidgetItem(status);
+  statusItem->setTextAlignment(Qt::AlignCenter);
+  ILst->setItem(row, ColStatus, statusItem);
   ILst->setItem(row, ColTipo, new QTableWidgetItem(module));
   for (int c : {ColLinhas, ColData, ColTamanho}) ILst->setItem(row, c, new QTableWidgetItem);
+  for (int c : {ColLinhas, ColTamanho}) ILst->item(row, c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
   if (picture == static_cast<int>(FilePicture::Filling)) {
     auto* holder = new QWidget;
     auto* l = new QVBoxLayout(holder);
@@ -510,7 +531,13 @@ void TFrmGeraArquivos::openProducedFile(int row) {
   if (!item || item->text().trimmed().isEmpty()) return;
   const QString editor = fromStd(dm_.config().setting("BLOCO_NOTAS"));
   const QString file = QDir(EdPasta->text()).filePath(item->text());
-  if (editor.isEmpty() || !QFileInfo::exists(file) || !QFileInfo::exists(editor)) return;
+  if (!QFileInfo::exists(file)) return;
+  // Without a chosen editor the file opens in the system's own text application.
+  if (editor.isEmpty()) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    return;
+  }
+  if (!QFileInfo::exists(editor)) return;
   // An argument list: the folder's text never reaches a shell.
   QProcess::startDetached(editor, {file});
 }

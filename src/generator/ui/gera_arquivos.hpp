@@ -38,7 +38,7 @@ class QueuedRunObserver : public QObject, public generator::RunObserver {
 
  signals:
   void moduleBegan(const QString& module);
-  void rowAdded(const QString& ARQ, const QString& module, int picture);
+  void rowAdded(const QString& ARQ, const QString& module, int picture, const QString& status);
   void rowProgress(int percent);
   void rowClosed(const QString& ARQ, int picture, qulonglong lines, const QString& date, const QString& size);
   void sqlAdded(const QString& text);
@@ -105,7 +105,7 @@ class TFrmGeraArquivos : public QWidget {
   void runFinished();
   void setRunning(bool running);
   void openProducedFile(int row);
-  void addRow(const QString& ARQ, const QString& module, int picture);
+  void addRow(const QString& ARQ, const QString& module, int picture, const QString& status);
   void progressRow(int percent);
   void closeRow(const QString& ARQ, int picture, qulonglong lines, const QString& date, const QString& size);
 

@@ -84,7 +84,8 @@ QIcon filePicture(FilePicture picture) {
 QWidget* filePictureLegend(QWidget* parent) {
   auto* legend = new QWidget(parent);
   legend->setObjectName(QStringLiteral("Legenda"));
-  // Two columns: the legend fits the narrow column of a 1280-pixel screen.
+  // Three columns on two rows: the legend stays within the generator's
+  // column whatever the screen.
   auto* grid = new QGridLayout(legend);
   grid->setContentsMargins(2, 2, 2, 2);
   grid->setHorizontalSpacing(18);
@@ -105,10 +106,10 @@ QWidget* filePictureLegend(QWidget* parent) {
     pair->addWidget(icon);
     pair->addWidget(text);
     pair->addStretch(1);
-    grid->addLayout(pair, at / 2, at % 2);
+    grid->addLayout(pair, at / 3, at % 3);
     ++at;
   }
-  grid->setColumnStretch(2, 1);
+  grid->setColumnStretch(3, 1);
   return legend;
 }
 

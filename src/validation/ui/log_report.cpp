@@ -2,7 +2,10 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -11,6 +14,8 @@
 #include <QToolBar>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "common/ui/dialog_user_interface.hpp"
 
@@ -73,9 +78,24 @@ class Pager {
     return lay(layout, w) / mm_;
   }
 
-  void memo(double x, double y, double w, const QString& s, const QFont& f) {
+  // A justified memo with every occurrence of `marked` on a highlighter
+  // background (the preview's search).
+  void memo(double x, double y, double w, const QString& s, const QFont& f, const QString& marked) {
     QTextLayout layout(s, f, printer_);
     layout.setTextOption(memoOption());
+    layout.setFormats(highlights(s, marked));
+    lay(layout, w);
+    p_.setPen(Qt::black);
+    layout.draw(&p_, QPointF(px(x), px(y)));
+  }
+
+  // One line of text with the same highlighting.
+  void markedText(double x, double y, double w, const QString& s, const QFont& f, const QString& marked) {
+    QTextLayout layout(s, f, printer_);
+    QTextOption o(Qt::AlignLeft);
+    o.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(o);
+    layout.setFormats(highlights(s, marked));
     lay(layout, w);
     p_.setPen(Qt::black);
     layout.draw(&p_, QPointF(px(x), px(y)));
@@ -86,6 +106,19 @@ class Pager {
     QTextOption o(Qt::AlignJustify);
     o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     return o;
+  }
+  static QList<QTextLayout::FormatRange> highlights(const QString& s, const QString& marked) {
+    QList<QTextLayout::FormatRange> ranges;
+    if (marked.isEmpty()) return ranges;
+    for (qsizetype at = s.indexOf(marked, 0, Qt::CaseInsensitive); at >= 0;
+         at = s.indexOf(marked, at + marked.size(), Qt::CaseInsensitive)) {
+      QTextLayout::FormatRange r;
+      r.start = int(at);
+      r.length = int(marked.size());
+      r.format.setBackground(QColor(255, 230, 80));
+      ranges.append(r);
+    }
+    return ranges;
   }
   double lay(QTextLayout& layout, double w) const {
     double y = 0;
@@ -129,6 +162,7 @@ int RelLogErros::print(QPrinter* printer) const {
   const double W = pg.width();
   const QDateTime now = QDateTime::currentDateTime();
   const auto& entries = log_.entries();
+  pages_.assign(entries.size(), 0);
   int page = 0;
   double y = 0;
 
@@ -158,60 +192,117 @@ int RelLogErros::print(QPrinter* printer) const {
     painter.drawText(pg.rect(W - 45, top + 2, 45, 8), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap,
                      kMakerCaption);
   };
+  const double pageTop = kHeaderHeight + 1;
   const double bottom = pg.height() - kFooterHeight - 1;
-  // A band that does not fit what is left of the page starts the next one.
-  auto room = [&](double h, size_t current) {
-    if (y + h <= bottom || y <= kHeaderHeight + 1) return;
+  auto newPage = [&](size_t current) {
     pageFooter();
     printer->newPage();
     pageHeader(current);
   };
+  auto fileHeader = [&](const ErrorLogEntry& e, bool continued) {
+    painter.fillRect(pg.rect(0, y, W, kFileHeaderHeight), QColor(212, 208, 200));
+    QString caption = QStringLiteral("Arquivo: ") + QString::fromStdString(e.ARQUIVO);
+    if (continued) caption += QStringLiteral(" (continuação)");
+    pg.markedText(2, y + 1, W - 4, caption, arial(11, true), highlight_);
+    pg.text(2, y + 7.5, W - 4, 4.5, QStringLiteral("Descrição do Erro:"), arial(10));
+    pg.text(2, y + 11.8, W - 4, 4.5, QStringLiteral("Como Resolver:"), arial(10));
+    y += kFileHeaderHeight + 1;
+  };
+  auto lineHeader = [&](const ErrorLogEntry& e) {
+    pg.markedText(2, y + 0.5, W - 4, QStringLiteral("Linha: %1").arg(e.LINHA), arial(10, true), highlight_);
+    y += kLineHeaderHeight;
+  };
+
+  // The bands of one file's block: a "Linha:" header where the line changes,
+  // a description band where the description changes.
+  struct Band {
+    size_t entry;
+    bool line;          // a "Linha:" header
+    double height = 0;  // with a line header, the height of its first description too
+    double dh = 0, rh = 0;
+  };
 
   pageHeader(0);
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const ErrorLogEntry& e = entries[i];
-    const ErrorLogEntry* prev = i ? &entries[i - 1] : nullptr;
-    const bool newFile = !prev || prev->ARQUIVO != e.ARQUIVO;
-    const bool newLine = newFile || prev->LINHA != e.LINHA;
-    const bool newDescription = newLine || prev->DESCRICAO != e.DESCRICAO;
-    if (newFile && prev) {
-      room(kFileFooterHeight, i);
-      y += kFileFooterHeight;
+  for (size_t first = 0; first < entries.size();) {
+    size_t end = first;
+    while (end < entries.size() && entries[end].ARQUIVO == entries[first].ARQUIVO) ++end;
+    std::vector<Band> bands;
+    double block = kFileHeaderHeight + 1 + kFileFooterHeight;
+    for (size_t i = first; i < end; ++i) {
+      const ErrorLogEntry& e = entries[i];
+      const bool newLine = i == first || entries[i - 1].LINHA != e.LINHA;
+      const bool newDescription = newLine || entries[i - 1].DESCRICAO != e.DESCRICAO;
+      if (newLine) bands.push_back({i, true, kLineHeaderHeight});
+      if (newDescription) {
+        Band d{i, false};
+        d.dh = pg.memoHeight(displayText(e.DESCRICAO), arial(11), W - 4);
+        d.rh = pg.memoHeight(displayText(e.RESOLVER), arial(10), W - 4);
+        d.height = d.dh + d.rh + 3;
+        bands.push_back(d);
+        if (newLine) bands[bands.size() - 2].height += d.height;
+        block += d.height;
+      }
+      if (newLine) block += kLineHeaderHeight;
     }
-    if (newFile) {
-      room(kFileHeaderHeight, i);
-      painter.fillRect(pg.rect(0, y, W, kFileHeaderHeight), QColor(212, 208, 200));
-      pg.text(2, y + 1, W - 4, 6, QStringLiteral("Arquivo: ") + QString::fromStdString(e.ARQUIVO), arial(11, true));
-      pg.text(2, y + 7.5, W - 4, 4.5, QStringLiteral("Descrição do Erro:"), arial(10));
-      pg.text(2, y + 11.8, W - 4, 4.5, QStringLiteral("Como Resolver:"), arial(10));
-      y += kFileHeaderHeight + 1;
-    }
-    if (newLine) {
-      room(kLineHeaderHeight, i);
-      pg.text(2, y + 0.5, W - 4, 5, QStringLiteral("Linha: %1").arg(e.LINHA), arial(10, true));
-      y += kLineHeaderHeight;
-    }
-    if (newDescription) {
-      const QString description = displayText(e.DESCRICAO);
-      const QString resolution = displayText(e.RESOLVER);
-      const double dh = pg.memoHeight(description, arial(11), W - 4);
-      const double rh = pg.memoHeight(resolution, arial(10), W - 4);
-      const double h = dh + rh + 3;
-      room(h, i);
-      pg.memo(2, y, W - 4, description, arial(11));
-      pg.memo(2, y + dh + 1, W - 4, resolution, arial(10));
+    // The whole block on the next page when it fits there but not here;
+    // otherwise at least the file header with its first line.
+    const double fresh = bottom - pageTop;
+    const double start = block <= fresh ? block : kFileHeaderHeight + 1 + (bands.empty() ? 0 : bands.front().height);
+    if (y + start > bottom && y > pageTop) newPage(first);
+    fileHeader(entries[first], false);
+    for (const Band& b : bands) {
+      if (y + b.height > bottom && y > pageTop + kFileHeaderHeight + 1) {
+        newPage(b.entry);
+        fileHeader(entries[first], true);
+        if (!b.line) lineHeader(entries[b.entry]);
+      }
+      if (b.line) {
+        lineHeader(entries[b.entry]);
+        continue;
+      }
+      const ErrorLogEntry& e = entries[b.entry];
+      pages_[b.entry] = page;
+      pg.memo(2, y, W - 4, displayText(e.DESCRICAO), arial(11), highlight_);
+      pg.memo(2, y + b.dh + 1, W - 4, displayText(e.RESOLVER), arial(10), highlight_);
       QPen dotted(Qt::black, pg.px(0.75 * 25.4 / 72), Qt::DotLine);
       painter.setPen(dotted);
-      painter.drawLine(QPointF(0, pg.px(y + h - 0.5)), QPointF(pg.px(W), pg.px(y + h - 0.5)));
-      y += h;
+      painter.drawLine(QPointF(0, pg.px(y + b.height - 0.5)), QPointF(pg.px(W), pg.px(y + b.height - 0.5)));
+      y += b.height;
     }
+    y += kFileFooterHeight;
+    first = end;
   }
   pageFooter();
   painter.end();
   return page;
 }
 
-void previewLogReport(const ErrorLog& log, const LogReportHeader& header, QWidget* parent) {
+int RelLogErros::find(const QString& text, int after) const {
+  const auto& entries = log_.entries();
+  if (text.isEmpty() || entries.empty()) return -1;
+  const int n = int(entries.size());
+  for (int k = 1; k <= n; ++k) {
+    const int i = ((after < 0 ? -1 : after) + k) % n;
+    const ErrorLogEntry& e = entries[size_t(i)];
+    // Only entries that print: a repeated description prints once.
+    const bool prints = i == 0 || entries[size_t(i) - 1].ARQUIVO != e.ARQUIVO ||
+                        entries[size_t(i) - 1].LINHA != e.LINHA || entries[size_t(i) - 1].DESCRICAO != e.DESCRICAO;
+    if (!prints) continue;
+    const QString shown = QStringLiteral("Arquivo: %1\nLinha: %2\n%3\n%4")
+                              .arg(QString::fromStdString(e.ARQUIVO))
+                              .arg(e.LINHA)
+                              .arg(displayText(e.DESCRICAO), displayText(e.RESOLVER));
+    if (shown.contains(text, Qt::CaseInsensitive)) return i;
+  }
+  return -1;
+}
+
+int RelLogErros::pageOf(int entry) const {
+  return entry >= 0 && size_t(entry) < pages_.size() ? pages_[size_t(entry)] : 0;
+}
+
+void previewLogReport(const ErrorLog& log, const LogReportHeader& header, const QString& pdfFolder,
+                      QWidget* parent) {
   QPrinter printer(QPrinter::HighResolution);
   preparePrinter(&printer);
   QPrintPreviewDialog preview(&printer, parent);
@@ -220,7 +311,8 @@ void previewLogReport(const ErrorLog& log, const LogReportHeader& header, QWidge
   RelLogErros report(log, header);
   QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                    [&report](QPrinter* p) { report.print(p); });
-  if (auto* view = preview.findChild<QPrintPreviewWidget*>()) {
+  auto* view = preview.findChild<QPrintPreviewWidget*>();
+  if (view) {
     view->setZoomMode(QPrintPreviewWidget::CustomZoom);
     view->setZoomFactor(0.8);
   }
@@ -230,12 +322,47 @@ void previewLogReport(const ErrorLog& log, const LogReportHeader& header, QWidge
     pdf->setToolTip(QStringLiteral("Salvar o relatório em um arquivo PDF"));
     QObject::connect(pdf, &QAction::triggered, &preview, [&] {
       QString file = QFileDialog::getSaveFileName(&preview, QStringLiteral("Exportar PDF"),
-                                                  QStringLiteral("LogDeErros.pdf"),
+                                                  QDir(pdfFolder).filePath(QStringLiteral("LogDeErros.pdf")),
                                                   QStringLiteral("Documento PDF (*.pdf)"));
       if (file.isEmpty()) return;
       if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) file += QStringLiteral(".pdf");
       exportLogReportPdf(log, header, file);
     });
+
+    // Text search: each search goes to the next message that holds the
+    // text, marks the text on the pages and shows the page.
+    bar->addSeparator();
+    auto* search = new QLineEdit;
+    search->setObjectName(QStringLiteral("Localizar"));
+    search->setPlaceholderText(QStringLiteral("Localizar texto"));
+    search->setClearButtonEnabled(true);
+    search->setMaximumWidth(220);
+    bar->addWidget(search);
+    QAction* next = bar->addAction(QStringLiteral("Localizar próximo"));
+    next->setObjectName(QStringLiteral("LocalizarProximo"));
+    next->setToolTip(QStringLiteral("Ir para a próxima mensagem que contém o texto (Enter)"));
+    auto* found = new QLabel;
+    found->setObjectName(QStringLiteral("Encontrado"));
+    found->setContentsMargins(6, 0, 6, 0);
+    bar->addWidget(found);
+    auto current = std::make_shared<int>(-1);
+    auto findNext = [&report, view, search, found, current] {
+      const QString text = search->text().trimmed();
+      report.setHighlight(text);
+      *current = report.find(text, *current);
+      if (view) view->updatePreview();
+      if (text.isEmpty()) {
+        found->clear();
+      } else if (*current < 0) {
+        found->setText(QStringLiteral("Texto não encontrado."));
+      } else {
+        found->setText(QStringLiteral("Página %1").arg(report.pageOf(*current)));
+        if (view) view->setCurrentPage(report.pageOf(*current));
+      }
+    };
+    QObject::connect(search, &QLineEdit::returnPressed, &preview, findNext);
+    QObject::connect(next, &QAction::triggered, &preview, findNext);
+    QObject::connect(search, &QLineEdit::textEdited, &preview, [current] { *current = -1; });
   }
   preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
   preview.exec();
