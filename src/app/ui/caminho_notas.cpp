@@ -22,6 +22,7 @@ TfrmCaminhoNotas::TfrmCaminhoNotas(const Configuration& config, QWidget* parent)
   edCaminho = new QLineEdit;
   edCaminho->setObjectName(QStringLiteral("edCaminho"));
   edCaminho->setMinimumWidth(420);
+  setMinimumWidth(640);  // room for the whole title
   BtnProcurar = new QPushButton;
   BtnProcurar->setObjectName(QStringLiteral("BtnProcurar"));
   BtnProcurar->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));

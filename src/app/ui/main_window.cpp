@@ -385,7 +385,11 @@ void TFrmPrincipalRORUV::buildCommandBar() {
     b->setText(captionText(QString::fromUtf8(definition.caption)));
     b->setToolTip(hintFor(definition));
     b->setStatusTip(hintFor(definition).section(QLatin1Char('\n'), 0, 0));
-    b->setIcon(style()->standardIcon(definition.icon));
+    // Every picture at the full 24 pixels, so that the captions line up.
+    QPixmap picture = style()->standardIcon(definition.icon).pixmap(24, 24);
+    if (picture.size() != QSize(24, 24))
+      picture = picture.scaled(24, 24, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    b->setIcon(QIcon(picture));
     b->setIconSize(QSize(24, 24));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setAutoRaise(true);
