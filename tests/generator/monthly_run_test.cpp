@@ -98,6 +98,15 @@ std::filesystem::path logFile(Installation& inst, const std::string& code) {
   return std::filesystem::path(inst.dm().config().CaminhoDB("D")) / ("ERROLOG_" + code + ".XML");
 }
 
+// A module log left by an earlier run, with one message about `file`.
+ErrorLog earlierLog(Installation& inst, const std::string& file, const std::string& code) {
+  std::filesystem::create_directories(inst.dm().config().CaminhoDB("D"));
+  ErrorLog previous;
+  previous.Log(file, "de antes", "", 1);
+  previous.save(logFile(inst, code));
+  return previous;
+}
+
 TEST(MonthlyRun, NothingSelectedSavesElevenEmptyLogsAndSucceeds) {
   Installation inst(true);
   const WriterTable writers = {{"PessoaAM", &WithRows}, {"LeiAto", &WithoutRows}};
@@ -144,10 +153,7 @@ TEST(MonthlyRun, FilesClosedWithTheirCountsAndPictures) {
 
 TEST(MonthlyRun, SelectedFilesWithoutWriterAreNotGeneratedNorASuccess) {
   Installation inst(true);
-  std::filesystem::create_directories(inst.dm().config().CaminhoDB("D"));
-  ErrorLog previous;
-  previous.Log("PlanoContabil", "de antes", "", 1);
-  previous.save(logFile(inst, "CON"));
+  const ErrorLog previous = earlierLog(inst, "PlanoContabil", "CON");
 
   const WriterTable writers = {{"PessoaAM", &WithRows}};
   auto run = runPackage(inst, {.files = {"PessoaAM", "LeiAto", "PlanoContabil"}, .writers = &writers});
@@ -187,10 +193,7 @@ TEST(MonthlyRun, SelectedFilesWithoutWriterAreNotGeneratedNorASuccess) {
 
 TEST(MonthlyRun, CancelClosesTheFileAsCancelledAndKeepsNoMarkNorLog) {
   Installation inst(true);
-  std::filesystem::create_directories(inst.dm().config().CaminhoDB("D"));
-  ErrorLog previous;
-  previous.Log("PessoaAM", "de antes", "", 1);
-  previous.save(logFile(inst, "CAD"));
+  const ErrorLog previous = earlierLog(inst, "PessoaAM", "CAD");
 
   const WriterTable writers = {{"PessoaAM", &CancelsAfterFirstRow}, {"LeiAto", &WithoutRows}};
   auto run = runPackage(inst, {.files = {"PessoaAM", "LeiAto"}, .writers = &writers});
