@@ -14,7 +14,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/ui/caminho_notas.hpp"
+#include "registers/ui/caminho_notas.hpp"
 #include "app/ui/main_window.hpp"
 #include "common/ui/portuguese.hpp"
 #include "generator/ui/gera_arquivos.hpp"

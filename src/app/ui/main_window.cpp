@@ -17,7 +17,7 @@
 #include <filesystem>
 
 #include "app/start_checks.hpp"
-#include "app/ui/caminho_notas.hpp"
+#include "registers/ui/caminho_notas.hpp"
 #include "common/helpers.hpp"
 #include "generator/ui/gera_arquivos.hpp"
 #include "records/writers.hpp"

@@ -1,4 +1,4 @@
-#include "app/ui/caminho_notas.hpp"
+#include "registers/ui/caminho_notas.hpp"
 
 #include <QFileDialog>
 #include <QFileInfo>
