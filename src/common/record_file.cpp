@@ -34,41 +34,87 @@ FileError::FileError(std::string_view action, const std::filesystem::path& path,
       path_(path),
       errorCode_(errorCode) {}
 
-RecordFile::RecordFile(std::filesystem::path path) : path_(std::move(path)) {
-  std::error_code removeError;
-  std::filesystem::remove(path_, removeError);
-  if (removeError) throw FileError("excluir o arquivo", path_, removeError.value());
-  fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | kBinary, 0666);
-  if (fd_ < 0) throw FileError("criar o arquivo", path_, errno);
+long FileCalls::write(int fd, const char* data, size_t size) { return ::write(fd, data, size); }
+int FileCalls::fsync(int fd) { return ::fsync(fd); }
+int FileCalls::close(int fd) { return ::close(fd); }
+int FileCalls::rename(const char* from, const char* to) { return ::rename(from, to); }
+
+FileCalls& systemFileCalls() {
+  static FileCalls calls;
+  return calls;
 }
 
-RecordFile::~RecordFile() {
-  if (fd_ >= 0) ::close(fd_);
+namespace {
+
+// Lines go to the system in blocks of this size.
+constexpr size_t kBufferSize = 1 << 16;
+
+std::filesystem::path partialName(const std::filesystem::path& path) {
+  std::filesystem::path partial = path;
+  partial += ".parcial";
+  return partial;
+}
+
+// The rename is durable only once the folder itself is synced; a folder
+// that cannot be opened for that is left to the system.
+void syncFolder(const std::filesystem::path& file, FileCalls& calls) {
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  const int result = calls.fsync(fd);
+  const int error = errno;
+  ::close(fd);
+  if (result != 0 && error != EINVAL) throw FileError("gravar no disco a pasta do arquivo", file, error);
+}
+
+}  // namespace
+
+RecordFile::RecordFile(std::filesystem::path path, FileCalls& calls)
+    : path_(std::move(path)), partial_(partialName(path_)), calls_(calls) {
+  for (const auto& old : {path_, partial_}) {
+    std::error_code removeError;
+    std::filesystem::remove(old, removeError);
+    if (removeError) throw FileError("excluir o arquivo", old, removeError.value());
+  }
+  fd_ = ::open(partial_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | kBinary, 0666);
+  if (fd_ < 0) throw FileError("criar o arquivo", path_, errno);
+  buffer_.reserve(kBufferSize + 4096);
+}
+
+RecordFile::~RecordFile() { closeQuietly(); }
+
+void RecordFile::writeField(std::string_view utf8) {
+  appendCp1252(buffer_, utf8);
+  buffer_ += '|';
+}
+
+void RecordFile::endLine() {
+  buffer_ += "\r\n";
+  ++lines_;
+  if (buffer_.size() >= kBufferSize) flushBuffer();
 }
 
 void RecordFile::writeLine(const std::vector<std::string>& fields) {
-  buffer_.clear();
-  for (const auto& field : fields) {
-    appendCp1252(buffer_, field);
-    buffer_ += '|';
-  }
-  buffer_ += "\r\n";
-  writeBuffer();
-  ++lines_;
+  for (const auto& field : fields) writeField(field);
+  endLine();
 }
 
 void RecordFile::writeRaw(std::string_view utf8) {
-  buffer_.clear();
+  const size_t from = buffer_.size();
   appendCp1252(buffer_, utf8);
-  writeBuffer();
-  lines_ += static_cast<size_t>(std::count(buffer_.begin(), buffer_.end(), '\n'));
+  lines_ += static_cast<size_t>(std::count(buffer_.begin() + static_cast<std::ptrdiff_t>(from), buffer_.end(), '\n'));
+  if (buffer_.size() >= kBufferSize) flushBuffer();
 }
 
-void RecordFile::writeBuffer() {
-  const char* data = buffer_.data();
-  size_t left = buffer_.size();
+void RecordFile::flushBuffer() {
+  if (fd_ < 0) throw FileError("gravar no arquivo", path_, EBADF);
+  writeOut(buffer_.data(), buffer_.size());
+  buffer_.clear();
+}
+
+void RecordFile::writeOut(const char* data, size_t left) {
   while (left > 0) {
-    const ssize_t written = ::write(fd_, data, left);
+    const long written = calls_.write(fd_, data, left);
     if (written < 0) {
       if (errno == EINTR) continue;
       throw FileError("gravar no arquivo", path_, errno);
@@ -78,11 +124,34 @@ void RecordFile::writeBuffer() {
   }
 }
 
-void RecordFile::close() {
-  if (fd_ < 0) return;
+void RecordFile::complete() {
+  if (completed_) return;
+  flushBuffer();
+  if (calls_.fsync(fd_) != 0) throw FileError("gravar no disco o arquivo", path_, errno);
   const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) throw FileError("fechar o arquivo", path_, errno);
+  if (calls_.close(fd) != 0) throw FileError("fechar o arquivo", path_, errno);
+  if (calls_.rename(partial_.c_str(), path_.c_str()) != 0) throw FileError("dar o nome final ao arquivo", path_, errno);
+  completed_ = true;
+  syncFolder(path_, calls_);
+}
+
+void RecordFile::closeQuietly() noexcept {
+  if (fd_ >= 0) {
+    try {
+      flushBuffer();
+    } catch (...) {
+    }
+    calls_.close(fd_);
+    fd_ = -1;
+  }
+  buffer_.clear();
+}
+
+std::filesystem::path RecordFile::abandon() noexcept {
+  closeQuietly();
+  if (completed_ && calls_.rename(path_.c_str(), partial_.c_str()) == 0) completed_ = false;
+  return currentPath();
 }
 
 size_t countLines(const std::filesystem::path& path) {

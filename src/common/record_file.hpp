@@ -25,34 +25,67 @@ class FileError : public std::runtime_error {
   int errorCode_;
 };
 
-// One output file from creation to close. Every line goes to the operating
-// system as soon as it is written, so a cancelled or failed run leaves each
-// line written so far in the file.
+// The system calls a record file makes once it is open, so that a test can
+// make any of them fail as a full disk or a failing device would.
+class FileCalls {
+ public:
+  virtual ~FileCalls() = default;
+  virtual long write(int fd, const char* data, size_t size);
+  virtual int fsync(int fd);
+  virtual int close(int fd);
+  virtual int rename(const char* from, const char* to);
+};
+FileCalls& systemFileCalls();
+
+// One output file from creation to close. The lines go to NAME.parcial in
+// the file's folder, buffered; only complete() gives the file its name, after
+// its lines are on the disk. A file abandoned on the way keeps the partial
+// name, so nothing that looks complete is left behind.
 class RecordFile {
  public:
-  // Deletes an older file of the same name and creates the file empty.
-  explicit RecordFile(std::filesystem::path path);
+  // Deletes an older file of the same name (and an older partial one) and
+  // creates the partial file empty.
+  explicit RecordFile(std::filesystem::path path, FileCalls& calls = systemFileCalls());
   ~RecordFile();
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
 
   // Writes each field (UTF-8) followed by "|", then CR LF.
   void writeLine(const std::vector<std::string>& fields);
+  // One field of a line being built: the text converted, then "|".
+  void writeField(std::string_view utf8);
+  // Ends the line that writeField built.
+  void endLine();
   // Writes the text as it is, for the few layouts whose lines end otherwise.
   void writeRaw(std::string_view utf8);
-  // Closes the file, reporting a failure; the destructor closes silently.
-  void close();
+  // Writes what is buffered, syncs it to the disk, closes the file and gives
+  // it its final name; a failure leaves the partial file and throws.
+  void complete();
+  // Writes what it can of the buffer and closes without a word; the file
+  // keeps (or gets back) its partial name. Answers the name it keeps.
+  std::filesystem::path abandon() noexcept;
 
   bool isOpen() const { return fd_ >= 0; }
+  bool completed() const { return completed_; }
   // Line ends written so far.
   size_t linesWritten() const { return lines_; }
+  // The final name.
   const std::filesystem::path& path() const { return path_; }
+  // Where the lines are until the file is complete.
+  const std::filesystem::path& partialPath() const { return partial_; }
+  // Where the file's bytes are now.
+  const std::filesystem::path& currentPath() const { return completed_ ? path_ : partial_; }
 
  private:
-  void writeBuffer();
+  void writeOut(const char* data, size_t size);
+  void flushBuffer();
+  void closeQuietly() noexcept;
 
   std::filesystem::path path_;
+  std::filesystem::path partial_;
+  FileCalls& calls_;
   int fd_ = -1;
+  bool completed_ = false;
   size_t lines_ = 0;
   std::string buffer_;
 };

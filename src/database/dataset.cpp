@@ -5,6 +5,11 @@
 #include "common/text.hpp"
 
 namespace quirana::db {
+namespace {
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
 
 Dataset::Dataset(std::vector<std::string> columns) : columns_(std::move(columns)) {
   upperColumns_.reserve(columns_.size());
@@ -12,9 +17,14 @@ Dataset::Dataset(std::vector<std::string> columns) : columns_(std::move(columns)
 }
 
 int Dataset::columnIndex(std::string_view name) const {
-  const std::string upper = asciiUpper(name);
-  for (size_t i = 0; i < upperColumns_.size(); ++i)
-    if (upperColumns_[i] == upper) return static_cast<int>(i);
+  // Writers look their fields up by name for every row: no copy of the name.
+  for (size_t i = 0; i < upperColumns_.size(); ++i) {
+    const std::string& column = upperColumns_[i];
+    if (column.size() != name.size()) continue;
+    size_t k = 0;
+    while (k < name.size() && column[k] == upper(name[k])) ++k;
+    if (k == name.size()) return static_cast<int>(i);
+  }
   return -1;
 }
 
@@ -44,6 +54,13 @@ long Dataset::find(const std::vector<std::string>& names, const std::vector<std:
 void Dataset::appendRow(std::vector<Value> row) {
   if (row.size() != columns_.size()) throw std::logic_error("row width differs from the column count");
   for (auto& v : row) cells_.push_back(std::move(v));
+}
+
+Value* Dataset::streamRowSlots() {
+  if (cells_.empty()) return appendRowSlots();
+  dropped_ += size();
+  current_ = 0;
+  return cells_.data();
 }
 
 Value* Dataset::appendRowSlots() {

@@ -27,7 +27,8 @@ class Dataset {
   void first() { current_ = 0; }
   void next() { ++current_; }
   bool eof() const { return current_ >= size(); }
-  size_t recNo() const { return current_ + 1; }
+  // The row's place in the whole result, streamed rows counted.
+  size_t recNo() const { return dropped_ + current_ + 1; }
   void moveTo(size_t row) { current_ = row; }
   size_t position() const { return current_; }
 
@@ -44,6 +45,9 @@ class Dataset {
 
   void appendRow(std::vector<Value> row);
   Value* appendRowSlots();
+  // For a result read row by row: the dataset holds only the row being read.
+  // Each call gives the slots of the next row, in place of the one before.
+  Value* streamRowSlots();
 
  private:
   size_t requireColumn(std::string_view name) const;
@@ -52,6 +56,7 @@ class Dataset {
   std::vector<std::string> upperColumns_;
   std::vector<Value> cells_;
   size_t current_ = 0;
+  size_t dropped_ = 0;  // rows streamed before the one held
 };
 
 }  // namespace quirana::db

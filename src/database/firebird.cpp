@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <type_traits>
 
 #include "config/config.hpp"
 #include "common/text.hpp"
@@ -206,7 +207,8 @@ class Statement {
     return names;
   }
 
-  // Calls `sink` with the value slots of each row.
+  // Calls `sink` with the value slots of each row; a sink that answers
+  // false stops the fetch.
   template <typename Sink>
   void fetch(Sink&& sink) {
     Status st(client_);
@@ -214,7 +216,13 @@ class Statement {
     std::vector<unsigned char> buffer(outMeta_->getMessageLength(&st));
     if (isSelect()) {
       cursor_ = stmt_->openCursor(&st, tra_, inMeta_, inBuffer_.data(), outMeta_, 0);
-      while (cursor_->fetchNext(&st, buffer.data()) == IStatus::RESULT_OK) sink(buffer.data());
+      while (cursor_->fetchNext(&st, buffer.data()) == IStatus::RESULT_OK) {
+        if constexpr (std::is_same_v<decltype(sink(buffer.data())), bool>) {
+          if (!sink(buffer.data())) break;
+        } else {
+          sink(buffer.data());
+        }
+      }
       cursor_->close(&st);
       cursor_ = nullptr;
     } else {
@@ -603,6 +611,44 @@ void Connection::forEach(std::string_view sql, const Params& params, const std::
         s.decodeRow(buffer, view, &names);
         row(view);
       });
+    });
+  });
+}
+
+void Connection::stream(std::string_view sql, const Params& params, const std::function<bool(Dataset&)>& row) {
+  impl_->inTransaction(nullptr, [&](ITransaction* t) {
+    guarded(*impl_->client, [&] {
+      Statement s(*impl_->client, impl_->att, t, sql, params);
+      Dataset data(s.columnNames());
+      const bool width = !data.columns().empty();
+      s.fetch([&](const unsigned char* buffer) {
+        if (!width) return true;
+        s.decodeRow(buffer, data.streamRowSlots());
+        return row(data);
+      });
+    });
+  });
+}
+
+int64_t Connection::countRows(std::string_view sql, const Params& params) {
+  return impl_->inTransaction(nullptr, [&](ITransaction* t) {
+    return guarded(*impl_->client, [&] {
+      // A derived table needs a name for every column, and the query's own
+      // may be missing or repeated: the count names them itself.
+      size_t width = 0;
+      {
+        Statement s(*impl_->client, impl_->att, t, sql, params);
+        width = s.columnNames().size();
+      }
+      std::string count = "SELECT COUNT(*) FROM (" + std::string(sql) + "\n) AS COUNTED (";
+      for (size_t i = 0; i < width; ++i) count += (i ? ", C" : "C") + std::to_string(i + 1);
+      count += ")";
+      Statement s(*impl_->client, impl_->att, t, count, params);
+      int64_t rows = 0;
+      Value value;
+      s.fetch([&](const unsigned char* buffer) { s.decodeRow(buffer, &value); });
+      rows = value.isNull() ? 0 : value.asInt();
+      return rows;
     });
   });
 }

@@ -66,6 +66,12 @@ class Connection {
 
   Dataset query(std::string_view sql, const Params& params = {});
   void forEach(std::string_view sql, const Params& params, const std::function<void(const RowView&)>& row);
+  // Reads the result row by row into a dataset that holds only the current
+  // row (its recNo() counts the rows read), so that memory does not grow
+  // with the result. `row` answers false to stop reading.
+  void stream(std::string_view sql, const Params& params, const std::function<bool(Dataset&)>& row);
+  // The number of rows a query selects, counted by the server.
+  int64_t countRows(std::string_view sql, const Params& params = {});
   // Runs a statement; answers the number of rows it changed.
   int64_t execute(std::string_view sql, const Params& params = {});
   // First column of the first row, or null.

@@ -35,7 +35,7 @@ std::string automaticFolder(const std::string& VarLocalServidor, const std::stri
 // The current output file and everything that belongs to it until it closes.
 class MonthlyRun::OutputFile {
  public:
-  OutputFile(const std::filesystem::path& path, FileRow r) : file(path), row(std::move(r)) {}
+  OutputFile(const std::filesystem::path& path, FileCalls& calls, FileRow r) : file(path, calls), row(std::move(r)) {}
   RecordFile file;
   FileRow row;
   bool errors = false;
@@ -125,16 +125,22 @@ RunResult MonthlyRun::execute(const RunRequest& request) {
   try {
     if (!prepare(request)) return RunResult::NotStarted;
     TMSG::LogTarget target(log_);
-    for (const ModuleStep& step : moduleSteps()) {
-      if (cancelled()) break;
-      runModule(step.module, step.logCode, step.writers);
+    const auto& steps = moduleSteps();
+    for (size_t i = 0; i < steps.size() && !cutShort_; ++i) {
+      if (cancelled() && selectedAhead(i, 0)) {
+        cutShort_ = true;
+        break;
+      }
+      runModule(i);
     }
   } catch (const std::exception& e) {
     abandonCurrentFile();
     ui_.show({"Erro", e.what(), Icon::Error});
     return RunResult::Failed;
   }
-  const bool wasCancelled = cancelled();
+  // A cancel that came after the last file closed stopped nothing: the
+  // package is what its files say.
+  const bool wasCancelled = cutShort_;
   if (wasCancelled) {
     // A cancelled package is never complete, whether or not a file was open.
     state_.ExisteErro = true;
@@ -164,48 +170,71 @@ RunResult MonthlyRun::execute(const RunRequest& request) {
   return RunResult::Success;
 }
 
-void MonthlyRun::runModule(const std::string& module, const std::string& logCode,
-                           const std::vector<std::string>& writers) {
-  module_ = module;
-  observer_.moduleStarted(module);
+void MonthlyRun::runModule(size_t step) {
+  const ModuleStep& s = moduleSteps()[step];
+  module_ = s.module;
+  observer_.moduleStarted(s.module);
   log_.reset();
   bool written = false;  // some selected file of the module has its writer
   bool missing = false;
-  for (const std::string& name : writers) {
-    if (cancelled()) return;
+  for (size_t i = 0; i < s.writers.size(); ++i) {
+    if (cancelled() && selectedAhead(step, i)) {
+      cutShort_ = true;
+      return;
+    }
+    const std::string& name = s.writers[i];
     const auto selected = state_.CdsGerarArquivos.find(name);
     const bool chosen = selected != state_.CdsGerarArquivos.end() && selected->second;
     const auto it = writers_.find(name);
     if (it != writers_.end()) {
       written = written || chosen;
       runWriter(it->second);
+      if (cutShort_) return;
     } else if (chosen) {
       missing = true;
       withoutWriter_.push_back(name);
       FileRow row;
       row.ARQ = name + ".txt";
-      row.module = module;
+      row.module = s.module;
       row.picture = FilePicture::NotGenerated;
       row.status = "Sem gerador";
       observer_.fileAdded(row);
     }
   }
-  if (cancelled()) return;
   // An empty log in place of the last one would read as "no inconsistencies"
   // for files that were not even written.
   if (missing && !written) return;
   const std::filesystem::path folder = dm_.config().CaminhoDB("D");
-  log_.save(findFileNoCase(folder, "ERROLOG_" + logCode + ".XML"));
+  log_.save(findFileNoCase(folder, "ERROLOG_" + s.logCode + ".XML"));
+}
+
+// Whether a file still to come, from writer `writer` of step `step` on, is
+// selected: the same rule as Cria_Arquivo's, a file without a tree node
+// following the selection found before it.
+bool MonthlyRun::selectedAhead(size_t step, size_t writer) const {
+  bool last = lastSelection_;
+  const auto& steps = moduleSteps();
+  for (size_t i = step; i < steps.size(); ++i) {
+    for (size_t k = i == step ? writer : 0; k < steps[i].writers.size(); ++k) {
+      const std::string& name = steps[i].writers[k];
+      const auto it = state_.CdsGerarArquivos.find(name);
+      if (it != state_.CdsGerarArquivos.end()) last = it->second;
+      if (last && writers_.count(name)) return true;
+    }
+  }
+  return false;
 }
 
 void MonthlyRun::runWriter(Writer writer) {
   writer(*this);
-  if (current_) {
-    if (cancelled())
-      Fechar_Arquivo(true, true);
-    else
-      Fechar_Arquivo(current_->errors, current_->records);
-  }
+  pending_.reset();
+  if (!current_) return;
+  // A writer may stop at a cancel anywhere: a file is complete only when the
+  // cancel came after its writer returned.
+  if (cancelled())
+    closeIncomplete(FilePicture::Cancelled);
+  else
+    Fechar_Arquivo(current_->errors, current_->records);
 }
 
 bool MonthlyRun::Cria_Arquivo(const std::string& Arqu) {
@@ -223,38 +252,91 @@ bool MonthlyRun::Cria_Arquivo(const std::string& Arqu) {
   }
   row.picture = FilePicture::Filling;
   observer_.fileAdded(row);
-  current_ = std::make_unique<OutputFile>(state_.pasta / row.ARQ, row);
   CdsAux_ = db::Dataset();
+  pending_.reset();
+  try {
+    current_ = std::make_unique<OutputFile>(state_.pasta / row.ARQ, *fileCalls_, row);
+  } catch (const FileError&) {
+    // Never left as being filled: the row closes with errors, then the run
+    // ends with the reason.
+    row.closed = true;
+    row.picture = FilePicture::Errors;
+    row.status = "Não criado";
+    row.date = Date::today().toString();
+    ++state_.Erro;
+    state_.ExisteErro = true;
+    observer_.fileClosed(row);
+    throw;
+  }
   return true;
 }
 
-db::Dataset& MonthlyRun::query(const std::string& sql, const db::Params& params) {
+size_t MonthlyRun::query(const std::string& sql, const db::Params& params) {
+  CdsAux_ = db::Dataset();
+  const size_t rows = static_cast<size_t>(dm_.Conexao().countRows(sql, params));
+  pending_.emplace(sql, params);
+  startQuery(sql, params, rows);
+  return rows;
+}
+
+db::Dataset& MonthlyRun::queryAll(const std::string& sql, const db::Params& params) {
+  pending_.reset();
   CdsAux_ = dm_.Conexao().query(sql, params);
   CdsAux_.first();
-  if (current_) {
-    current_->records = !CdsAux_.empty();
-    current_->total = std::max<size_t>(CdsAux_.size(), 1);
-    current_->done = 0;
-    observer_.fileProgress(0, current_->total);
-    std::string shown = sql;
-    for (size_t i = 0; i < params.size(); ++i)
-      shown += fmt::format("\r\n-- parâmetro {}: {}", i + 1, params[i].isNull() ? "NULL" : params[i].asString());
-    SQL_MEMO(shown, current_->row.ARQ);
-  }
+  startQuery(sql, params, CdsAux_.size());
   return CdsAux_;
 }
 
-void MonthlyRun::eachRow(const std::function<void(db::Dataset&)>& body) { eachRow(CdsAux_, body); }
+// The records flag, the progress total and the "SQL" tab of a file's query.
+void MonthlyRun::startQuery(const std::string& sql, const db::Params& params, size_t rows) {
+  if (!current_) return;
+  current_->records = rows > 0;
+  current_->total = std::max<size_t>(rows, 1);
+  current_->done = 0;
+  observer_.fileProgress(0, current_->total);
+  std::string shown = sql;
+  for (size_t i = 0; i < params.size(); ++i)
+    shown += fmt::format("\r\n-- parâmetro {}: {}", i + 1, params[i].isNull() ? "NULL" : params[i].asString());
+  SQL_MEMO(shown, current_->row.ARQ);
+}
+
+void MonthlyRun::advance() {
+  ++state_.SEQ;
+  if (current_) {
+    current_->done = std::min(current_->done + 1, current_->total);
+    observer_.fileProgress(current_->done, current_->total);
+  }
+}
+
+void MonthlyRun::eachRow(const std::function<void(db::Dataset&)>& body) {
+  if (!pending_) {
+    eachRow(CdsAux_, body);
+    return;
+  }
+  const auto [sql, params] = std::move(*pending_);
+  pending_.reset();
+  bool any = false;
+  bool stopped = false;
+  dm_.Conexao().stream(sql, params, [&](db::Dataset& row) {
+    if (cancelled()) {
+      stopped = true;
+      return false;
+    }
+    any = true;
+    body(row);
+    advance();
+    return true;
+  });
+  if (!current_) return;
+  if (!stopped) current_->records = any;
+  observer_.fileProgress(current_->total, current_->total);
+}
 
 void MonthlyRun::eachRow(db::Dataset& rows, const std::function<void(db::Dataset&)>& body) {
   for (rows.first(); !rows.eof(); rows.next()) {
     if (cancelled()) return;
     body(rows);
-    ++state_.SEQ;
-    if (current_) {
-      current_->done = std::min(current_->done + 1, current_->total);
-      observer_.fileProgress(current_->done, current_->total);
-    }
+    advance();
   }
   if (current_) observer_.fileProgress(current_->total, current_->total);
 }
@@ -304,19 +386,17 @@ void MonthlyRun::SQL_MEMO(const std::string& sql, const std::string& Arquivo) {
   observer_.sqlMemo(" \r\n--############ (" + Arquivo + ") ############\r\n \r\n" + sql + "\r\n \r\n");
 }
 
+// Lines on the disk under the final name first, then the marks: a mark
+// never stands for a line that a power cut could still take away.
 void MonthlyRun::Fechar_Arquivo(bool errors, bool records) {
-  std::unique_ptr<OutputFile> f = std::move(current_);
-  if (f->marks) {
-    if (cancelled())
-      f->marks->rollback();
-    else
-      f->marks->commit();
-  }
-  f->file.close();
-  FileRow& row = f->row;
-  row.lines = countLines(f->file.path());
+  OutputFile& f = *current_;
+  f.file.complete();
+  if (f.marks) f.marks->commit();
+  std::unique_ptr<OutputFile> done = std::move(current_);
+  FileRow& row = done->row;
+  row.lines = countLines(done->file.path());
   row.date = Date::today().toString();
-  row.size = sizeInKb(f->file.path());
+  row.size = sizeInKb(done->file.path());
   row.picture = FilePicture::Success;
   if (errors) {
     row.picture = FilePicture::Errors;
@@ -324,13 +404,13 @@ void MonthlyRun::Fechar_Arquivo(bool errors, bool records) {
     state_.ExisteErro = true;
   }
   if (!records) row.picture = FilePicture::NoRecords;
-  if (cancelled()) row.picture = FilePicture::Cancelled;
   row.closed = true;
   observer_.fileClosed(row);
 }
 
-void MonthlyRun::abandonCurrentFile() {
-  if (!current_) return;
+// A cancelled or failed file: its marks roll back and it keeps only its
+// partial name, which the row's status gives.
+void MonthlyRun::closeIncomplete(FilePicture picture) {
   std::unique_ptr<OutputFile> f = std::move(current_);
   if (f->marks) {
     try {
@@ -338,19 +418,27 @@ void MonthlyRun::abandonCurrentFile() {
     } catch (...) {
     }
   }
-  try {
-    f->file.close();
-  } catch (...) {
-  }
+  const std::filesystem::path kept = f->file.abandon();
   FileRow& row = f->row;
-  row.lines = countLines(f->file.path());
+  std::error_code ec;
+  row.lines = std::filesystem::exists(kept, ec) ? countLines(kept) : 0;
   row.date = Date::today().toString();
-  row.size = sizeInKb(f->file.path());
-  row.picture = f->records ? FilePicture::Errors : FilePicture::NoRecords;
+  row.size = sizeInKb(kept);
+  row.picture = picture;
+  row.status = "Incompleto: " + kept.filename().string();
   row.closed = true;
-  ++state_.Erro;
+  if (picture == FilePicture::Cancelled) {
+    cutShort_ = true;
+  } else {
+    ++state_.Erro;
+  }
   state_.ExisteErro = true;
   observer_.fileClosed(row);
+}
+
+void MonthlyRun::abandonCurrentFile() {
+  if (!current_) return;
+  closeIncomplete(current_->records ? FilePicture::Errors : FilePicture::NoRecords);
 }
 
 }  // namespace quirana::generator

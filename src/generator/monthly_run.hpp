@@ -77,16 +77,22 @@ class MonthlyRun {
   // Answers whether the writer's file is selected; if so it is created
   // (an older one deleted) in the target folder.
   bool Cria_Arquivo(const std::string& Arqu);
-  // Runs the query in CdsAux, fetched whole; shows it on the "SQL" tab and
-  // sets the progress total and the records flag.
+  // The file's query, read row by row by eachRow so that memory does not
+  // grow with the rows; it is counted first for the progress total and the
+  // records flag, and shown on the "SQL" tab. Answers the count.
   // Values taken from rows go as bound parameters; the "SQL" tab lists them
   // after the query.
-  db::Dataset& query(const std::string& sql, const db::Params& params = {});
+  size_t query(const std::string& sql, const db::Params& params = {});
+  // The same for a writer that needs more than the current row (a look-back,
+  // a second pass, rows filtered or sorted here): the result is fetched whole
+  // into CdsAux and eachRow walks it.
+  db::Dataset& queryAll(const std::string& sql, const db::Params& params = {});
   db::Dataset& CdsAux() { return CdsAux_; }
   // The laws-and-acts relation, read afresh when the run starts.
   db::Dataset& CdsLeiAto() { return CdsLeiAto_; }
-  // Walks CdsAux: before each row the cancel flag is tested, after it SEQ
-  // grows by one and the progress advances.
+  // Walks the file's query: before each row the cancel flag is tested, after
+  // it SEQ grows by one and the progress advances. The dataset handed to the
+  // body holds the current row (recNo() is its place in the result).
   void eachRow(const std::function<void(db::Dataset&)>& body);
   // The same walk over rows that do not come from the file's query (lines
   // taken from a data file); the records flag stays the query's.
@@ -112,14 +118,20 @@ class MonthlyRun {
   const ErrorLog& log() const { return log_; }
   // Selected files of the last run that have no writer in this version.
   const std::vector<std::string>& withoutWriter() const { return withoutWriter_; }
+  // The system calls behind the record files; tests make them fail.
+  void useFileCalls(FileCalls& calls) { fileCalls_ = &calls; }
 
  private:
   class OutputFile;
 
   bool prepare(const RunRequest& request);
-  void runModule(const std::string& module, const std::string& logCode, const std::vector<std::string>& writers);
+  void runModule(size_t step);
+  void startQuery(const std::string& sql, const db::Params& params, size_t rows);
   void runWriter(Writer writer);
+  bool selectedAhead(size_t step, size_t writer) const;
+  void advance();
   void Fechar_Arquivo(bool errors, bool records);
+  void closeIncomplete(FilePicture picture);
   void abandonCurrentFile();
   std::string format(const LayoutField& field, const std::string& value);
 
@@ -133,8 +145,14 @@ class MonthlyRun {
   db::Dataset CdsLeiAto_;
   std::string module_;
   std::unique_ptr<OutputFile> current_;
+  // The file's query until eachRow reads it.
+  std::optional<std::pair<std::string, db::Params>> pending_;
   bool lastSelection_ = true;
   std::vector<std::string> withoutWriter_;
+  // A cancel that stopped work: a file closed cancelled or a selected file
+  // never reached. A cancel after the last file closed leaves it false.
+  bool cutShort_ = false;
+  FileCalls* fileCalls_ = &systemFileCalls();
 };
 
 }  // namespace quirana::generator

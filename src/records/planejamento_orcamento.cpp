@@ -407,7 +407,7 @@ void PlanoRecOrcamentaria(MonthlyRun& run) {
       "FROM RECTAB A LEFT JOIN RECTAB Z ON Z.codre = A.codre_origem AND Z.tipo = 'S' "
       "WHERE A.VALIDO = 'S' AND COALESCE(A.ENVIADO_TCE,'N') <> 'S' "
       "AND SUBSTRING(A.CODRE FROM 1 FOR 4) <> '9999' AND SUBSTRING(A.CODRE FROM 1 FOR 2) <> '95'";
-  const bool any = !run.query(sql).empty();
+  const bool any = run.query(sql) > 0;
   run.SQL_MEMO(sql, "PlanoRecOrcamentaria.txt");
   db::Connection& db = run.dm().Conexao();
   run.eachRow([&](db::Dataset& q) {
@@ -565,7 +565,7 @@ void ProgramacaoFinanceira(MonthlyRun& run) {
   bool records = false;
   for (const std::string& sql : queries) {
     if (run.cancelled()) return;
-    db::Dataset rows = withValue(run.query(sql));
+    db::Dataset rows = withValue(run.queryAll(sql));
     records = records || !rows.empty();
     run.eachRow(rows, [&](db::Dataset& q) {
       run.check(TMSG::ProgramacaoFinanceira_MSG(q));

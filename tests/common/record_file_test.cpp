@@ -33,7 +33,7 @@ TEST(RecordFile, WritesFieldsWithSeparatorsAndCrLfInWindows1252) {
   file.writeLine({"A", "", "B"});
   file.writeLine({"São João", "ação€", "Ωmega"});
   file.writeLine({});
-  file.close();
+  file.complete();
   EXPECT_EQ(file.linesWritten(), 4u);
   EXPECT_EQ(fileBytes(path),
             "0000001|0001|2013|\r\n"
@@ -46,22 +46,40 @@ TEST(RecordFile, ReplacesAnOlderFileAndWritesNoByteOrderMark) {
   testing::TempFolder folder;
   const auto path = folder / "Orgao.txt";
   writeBytes(path, "an older and much longer content\r\n");
-  {
-    RecordFile file(path);
-    file.writeLine({"1"});
-  }
+  writeBytes(folder / "Orgao.txt.parcial", "left by a cancelled run");
+  RecordFile file(path);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  file.writeLine({"1"});
+  file.complete();
   EXPECT_EQ(fileBytes(path), "1|\r\n");
+  EXPECT_FALSE(std::filesystem::exists(folder / "Orgao.txt.parcial"));
 }
 
-TEST(RecordFile, LinesReachTheSystemBeforeTheFileIsClosed) {
+TEST(RecordFile, LinesTakeTheFinalNameOnlyWhenComplete) {
   testing::TempFolder folder;
   const auto path = folder / "DiarioContabilidade.txt";
+  const auto partial = folder / "DiarioContabilidade.txt.parcial";
+  {
+    RecordFile file(path);
+    EXPECT_EQ(file.partialPath(), partial);
+    for (int i = 0; i < 20000; ++i) file.writeLine({"1", "2"});
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(file.abandon(), partial);
+    EXPECT_FALSE(file.isOpen());
+  }
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(countLines(partial), 20000u);  // an abandoned file keeps every line written
+
   RecordFile file(path);
-  file.writeLine({"1", "2"});
-  EXPECT_EQ(fileBytes(path), "1|2|\r\n");
   file.writeLine({"3"});
-  EXPECT_EQ(fileBytes(path), "1|2|\r\n3|\r\n");
-  EXPECT_TRUE(file.isOpen());
+  file.complete();
+  EXPECT_TRUE(file.completed());
+  EXPECT_EQ(fileBytes(path), "3|\r\n");
+  EXPECT_FALSE(std::filesystem::exists(partial));
+  // Taken back after completion (its marks failed): the partial name again.
+  EXPECT_EQ(file.abandon(), partial);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(fileBytes(partial), "3|\r\n");
 }
 
 TEST(RecordFile, RawTextIsWrittenAsItIs) {
@@ -70,7 +88,7 @@ TEST(RecordFile, RawTextIsWrittenAsItIs) {
   RecordFile file(path);
   file.writeRaw("1|2\r\n");
   file.writeRaw("é|3");
-  file.close();
+  file.complete();
   EXPECT_EQ(fileBytes(path), "1|2\r\n\xE9|3");
   EXPECT_EQ(file.linesWritten(), 1u);
   EXPECT_EQ(countLines(path), 2u);
@@ -115,16 +133,18 @@ TEST(RecordFile, WriteFailureNamesThePathAndTheSystemError) {
   const auto path = folder / "Empenho.txt";
   RecordFile file(path);
   file.writeLine({"1"});
+  file.writeLine({"2345678901234"});
   try {
     FileSizeLimit limit(10);
-    file.writeLine({"2345678901234"});
+    file.complete();
     FAIL() << "no exception";
   } catch (const FileError& e) {
     EXPECT_EQ(std::string(e.what()),
               "Não foi possível gravar no arquivo " + path.string() + ": " + std::generic_category().message(EFBIG));
     EXPECT_EQ(e.errorCode(), EFBIG);
   }
-  EXPECT_EQ(file.linesWritten(), 1u);
+  EXPECT_FALSE(file.completed());
+  EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST(CountLines, CountsLinesAsTheyAreReadBack) {

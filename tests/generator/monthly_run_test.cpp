@@ -201,7 +201,10 @@ TEST(MonthlyRun, CancelClosesTheFileAsCancelledAndKeepsNoMarkNorLog) {
   const FileRow* row = run->observer.closedRow("PessoaAM.txt");
   ASSERT_TRUE(row);
   EXPECT_EQ(row->picture, FilePicture::Cancelled);
-  EXPECT_EQ(run->file("PessoaAM.txt"), "001|\r\n");  // the lines written stay
+  EXPECT_EQ(row->status, "Incompleto: PessoaAM.txt.parcial");
+  // The lines written stay, under a name that does not look complete.
+  EXPECT_EQ(run->file("PessoaAM.txt.parcial"), "001|\r\n");
+  EXPECT_FALSE(std::filesystem::exists(run->folder / "PessoaAM.txt"));
   EXPECT_EQ(run->observer.closedRow("LeiAto.txt"), nullptr);  // later writers never run
   EXPECT_EQ(sentMarks(inst), 0);
   ErrorLog log;
@@ -241,6 +244,122 @@ TEST(MonthlyRun, AWriterFaultEndsTheRunAndAnEndingIsTheLayouts) {
   const WriterTable writers = {{"PessoaAM", &EndsOtherwise}};
   auto run = runPackage(inst, {.files = {"PessoaAM"}, .writers = &writers});
   EXPECT_EQ(run->file("PessoaAM.txt"), "001|PREF\r\n001|");
+}
+
+// Makes one of the record file's system calls fail as a failing disk would.
+class FailingCall : public FileCalls {
+ public:
+  enum Call { Write, Fsync, Close, Rename };
+  explicit FailingCall(Call c) : call_(c) {}
+  long write(int fd, const char* data, size_t size) override {
+    if (call_ == Write) return errno = EIO, -1;
+    return FileCalls::write(fd, data, size);
+  }
+  int fsync(int fd) override {
+    if (call_ == Fsync) return errno = EIO, -1;
+    return FileCalls::fsync(fd);
+  }
+  int close(int fd) override {
+    FileCalls::close(fd);
+    if (call_ == Close) return errno = EIO, -1;
+    return 0;
+  }
+  int rename(const char* from, const char* to) override {
+    if (call_ == Rename) return errno = EXDEV, -1;
+    return FileCalls::rename(from, to);
+  }
+
+ private:
+  Call call_;
+};
+
+struct DirectRun {
+  testing::RecordingObserver observer;
+  RecordingUserInterface ui;
+  RunResult result;
+};
+
+std::unique_ptr<DirectRun> runWith(Installation& inst, const WriterTable& writers, const std::filesystem::path& folder,
+                                   FileCalls* calls = nullptr) {
+  auto r = std::make_unique<DirectRun>();
+  RunRequest request;
+  request.entidade = "001";
+  request.month = 3;
+  request.pasta = folder;
+  for (const auto& [name, writer] : writers) request.selection[name] = true;
+  MonthlyRun run(inst.dm(), r->ui, r->observer, writers);
+  if (calls) run.useFileCalls(*calls);
+  r->result = run.execute(request);
+  return r;
+}
+
+TEST(MonthlyRun, AFileThatCannotReachTheDiskKeepsNoMarkAndNoCompleteName) {
+  Installation inst(true);
+  const WriterTable writers = {{"PessoaAM", &WithRows}};
+  const struct {
+    FailingCall::Call call;
+    const char* action;
+  } cases[] = {{FailingCall::Write, "gravar no arquivo"},
+               {FailingCall::Fsync, "gravar no disco o arquivo"},
+               {FailingCall::Close, "fechar o arquivo"},
+               {FailingCall::Rename, "dar o nome final ao arquivo"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action);
+    const std::filesystem::path folder = inst.folder() / ("falha-" + std::to_string(c.call));
+    FailingCall calls(c.call);
+    auto run = runWith(inst, writers, folder, &calls);
+    EXPECT_EQ(run->result, RunResult::Failed);
+    EXPECT_NE(run->ui.shown.back().text.find(c.action), std::string::npos) << run->ui.shown.back().text;
+    EXPECT_EQ(sentMarks(inst), 0);
+    EXPECT_FALSE(std::filesystem::exists(folder / "PessoaAM.txt"));
+    const FileRow* row = run->observer.closedRow("PessoaAM.txt");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->picture, FilePicture::Errors);
+    EXPECT_EQ(row->status, "Incompleto: PessoaAM.txt.parcial");
+  }
+}
+
+TEST(MonthlyRun, AFileThatCannotBeCreatedClosesWithErrors) {
+  Installation inst(true);
+  const WriterTable writers = {{"PessoaAM", &WithRows}};
+  const std::filesystem::path folder = inst.folder() / "pacote";
+  // A folder where the partial file should be stops its creation.
+  std::filesystem::create_directories(folder / "PessoaAM.txt.parcial" / "x");
+  auto run = runWith(inst, writers, folder);
+  EXPECT_EQ(run->result, RunResult::Failed);
+  EXPECT_NE(run->ui.shown.back().text.find("Não foi possível excluir o arquivo"), std::string::npos)
+      << run->ui.shown.back().text;
+  ASSERT_EQ(run->observer.closed.size(), 1u);
+  EXPECT_EQ(run->observer.closed[0].picture, FilePicture::Errors);
+  EXPECT_TRUE(run->observer.closed[0].closed);
+  EXPECT_EQ(sentMarks(inst), 0);
+}
+
+TEST(MonthlyRun, ACancelAfterTheLastFileClosedLeavesACompletePackage) {
+  Installation inst(true);
+  const WriterTable writers = {{"PessoaAM", &WithRows}};
+  // The only selected file is the last: the cancel comes as it closes.
+  struct Cancelling : testing::RecordingObserver {
+    MonthlyRun* run = nullptr;
+    void fileClosed(const FileRow& row) override {
+      RecordingObserver::fileClosed(row);
+      if (row.ARQ == "PessoaAM.txt") run->cancel();
+    }
+  } observer;
+  RecordingUserInterface ui;
+  RunRequest request;
+  request.entidade = "001";
+  request.month = 3;
+  request.pasta = inst.folder() / "cancelado-no-fim";
+  request.selection = {{"PessoaAM", true}};
+  MonthlyRun monthly(inst.dm(), ui, observer, writers);
+  observer.run = &monthly;
+  EXPECT_EQ(monthly.execute(request), RunResult::Success);
+  EXPECT_EQ(ui.shown.back().text, "Arquivos gerados com sucesso.");
+  EXPECT_EQ(observer.closedRow("PessoaAM.txt")->picture, FilePicture::Success);
+  EXPECT_TRUE(std::filesystem::exists(request.pasta / "PessoaAM.txt"));
+  EXPECT_EQ(sentMarks(inst), 3);
+  EXPECT_TRUE(std::filesystem::exists(logFile(inst, "CAD")));
 }
 
 TEST(MonthlyRun, RequestChecks) {

@@ -189,7 +189,7 @@ TEST(Cadastros, ActsAreMarkedSentOnlyWithACompleteFile) {
   const auto failed = runPackage(inst, {.month = 1, .files = {"LeiAto"}});
   EXPECT_EQ(failed->result, generator::RunResult::Failed);
   const std::string expected = readFile(kData / "LeiAto-01.txt");
-  EXPECT_EQ(failed->file("LeiAto.txt"), expected.substr(0, expected.find("3101|4|")));
+  EXPECT_EQ(failed->file("LeiAto.txt.parcial"), expected.substr(0, expected.find("3101|4|")));
   EXPECT_EQ(actsMarkedSent(inst), before);
   inst.db().execute("DROP TRIGGER RECUSA_MARCA");
 
@@ -204,7 +204,7 @@ TEST(Cadastros, ActsAreMarkedSentOnlyWithACompleteFile) {
     request.pasta = inst.folder() / "cancelado";
     for (const auto& [name, writer] : records::writerTable()) request.selection[name] = name == "LeiAto";
     EXPECT_EQ(monthly.execute(request), generator::RunResult::Cancelled);
-    EXPECT_EQ(readFile(request.pasta / "LeiAto.txt"), expected.substr(0, expected.find("3101|2|")));
+    EXPECT_EQ(readFile(request.pasta / "LeiAto.txt.parcial"), expected.substr(0, expected.find("3101|2|")));
     EXPECT_EQ(actsMarkedSent(inst), before);
   }
 

@@ -173,7 +173,7 @@ TEST_F(PlanejamentoCreditos, AlterationsStopAtACancel) {
   const generator::FileRow* row = observer.closedRow("AlteracaoOrcamentaria.txt");
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->picture, generator::FilePicture::Cancelled);
-  EXPECT_EQ(readFile(request.pasta / "AlteracaoOrcamentaria.txt"),
+  EXPECT_EQ(readFile(request.pasta / "AlteracaoOrcamentaria.txt.parcial"),
             "3101|901|1|1|1|02|001|04|122|0002|2901|2013|3|3|90|30|00|00|2013|000||01|0000000002000.00||\r\n");
 }
 
