@@ -231,6 +231,12 @@ class Statement {
     }
   }
 
+  // Runs the statement again with other values of the same kinds.
+  int64_t executeAgain(const Params& params) {
+    bindParameters(params);
+    return execute();
+  }
+
   int64_t execute() {
     Status st(client_);
     if (isSelect()) {
@@ -355,6 +361,10 @@ class Statement {
 
   void bindParameters(const Params& params) {
     Status st(client_);
+    if (inMeta_) {
+      inMeta_->release();
+      inMeta_ = nullptr;
+    }
     IMessageMetadata* described = stmt_->getInputMetadata(&st);
     const unsigned n = described->getCount(&st);
     if (n != params.size()) {
@@ -714,8 +724,12 @@ void Connection::dropDatabase() {
 struct Transaction::Impl {
   Connection::Impl* connection = nullptr;
   ITransaction* tra = nullptr;
+  // The statement run last by executeRepeated, prepared once for its rows.
+  std::string repeatedSql;
+  std::unique_ptr<Statement> repeated;
 
   ~Impl() {
+    repeated.reset();
     if (tra) {
       try {
         Connection::Impl::finish(*connection->client, tra, false);
@@ -749,6 +763,20 @@ int64_t Transaction::execute(std::string_view sql, const Params& params) {
   return impl_->connection->execute(impl_->tra, sql, params);
 }
 
+int64_t Transaction::executeRepeated(std::string_view sql, const Params& params) {
+  if (!active()) throw Error("Transação encerrada");
+  Connection::Impl& c = *impl_->connection;
+  return guarded(*c.client, [&] {
+    if (!impl_->repeated || impl_->repeatedSql != sql) {
+      impl_->repeated.reset();
+      impl_->repeated = std::make_unique<Statement>(*c.client, c.att, impl_->tra, sql, params);
+      impl_->repeatedSql = std::string(sql);
+      return impl_->repeated->execute();
+    }
+    return impl_->repeated->executeAgain(params);
+  });
+}
+
 Value Transaction::scalar(std::string_view sql, const Params& params) {
   Dataset d = query(sql, params);
   if (d.empty() || d.columns().empty()) return {};
@@ -757,6 +785,7 @@ Value Transaction::scalar(std::string_view sql, const Params& params) {
 
 void Transaction::commit() {
   if (!active()) throw Error("Transação encerrada");
+  impl_->repeated.reset();
   ITransaction* t = impl_->tra;
   impl_->tra = nullptr;
   Connection::Impl::finish(*impl_->connection->client, t, true);
@@ -764,6 +793,7 @@ void Transaction::commit() {
 
 void Transaction::rollback() {
   if (!active()) return;
+  impl_->repeated.reset();
   ITransaction* t = impl_->tra;
   impl_->tra = nullptr;
   Connection::Impl::finish(*impl_->connection->client, t, false);

@@ -103,6 +103,9 @@ class Transaction {
 
   Dataset query(std::string_view sql, const Params& params = {});
   int64_t execute(std::string_view sql, const Params& params = {});
+  // The same statement for many rows: prepared once and run again while the
+  // text stays the same, each time with its own bound values.
+  int64_t executeRepeated(std::string_view sql, const Params& params);
   Value scalar(std::string_view sql, const Params& params = {});
   void commit();
   void rollback();

@@ -45,10 +45,41 @@ void grantToPublic(db::Connection& connection) {
     connection.execute("GRANT USAGE ON GENERATOR \"" + generators.at(r, "NAME").asString() + "\" TO PUBLIC");
 }
 
-std::vector<std::string> prepareInstallation(db::Connection& connection) {
+namespace {
+
+// The rows of `table` that repeat a value of `columns` (nulls never collide),
+// as "PR_LEIATO (CODIGO): 5 em 2 linhas; 9 em 3 linhas"; empty when none.
+std::string repeatedKeys(db::Connection& connection, const std::string& table, const std::string& columns) {
+  std::string notNull;
+  size_t from = 0;
+  while (from <= columns.size()) {
+    const size_t comma = std::min(columns.find(',', from), columns.size());
+    notNull += (notNull.empty() ? "" : " AND ") + std::string(trimBlanks(columns.substr(from, comma - from))) +
+               " IS NOT NULL";
+    from = comma + 1;
+  }
+  const db::Dataset repeated = connection.query("SELECT " + columns + ", COUNT(*) FROM " + table + " WHERE " + notNull +
+                                                " GROUP BY " + columns + " HAVING COUNT(*) > 1 ORDER BY " + columns);
+  if (repeated.empty()) return {};
+  std::string text = table + " (" + columns + "):";
+  const size_t width = repeated.columns().size();
+  for (size_t r = 0; r < repeated.size(); ++r) {
+    std::string key;
+    for (size_t c = 0; c + 1 < width; ++c) key += (c ? ", " : "") + std::string(trimBlanks(repeated.at(r, c).asString()));
+    text += (r ? "; " : " ") + key + " em " + repeated.at(r, width - 1).asString() + " linhas";
+  }
+  return text;
+}
+
+}  // namespace
+
+Preparation prepareInstallation(db::Connection& connection) {
   static const std::regex createTable(R"(^CREATE\s+TABLE\s+("?)(\w+)\1)", std::regex::icase);
   static const std::regex addColumn(R"(^ALTER\s+TABLE\s+("?)(\w+)\1\s+ADD\s+("?)(\w+)\3)", std::regex::icase);
-  std::vector<std::string> created;
+  static const std::regex createIndex(R"(^CREATE\s+(UNIQUE\s+)?INDEX\s+(\w+)\s+ON\s+(\w+)\s*\(([^)]*)\))",
+                                      std::regex::icase);
+  Preparation done;
+  std::vector<std::string>& created = done.created;
   for (const std::string& statement : db::splitScript(schemaFile(kPreparationScript))) {
     std::smatch m;
     if (std::regex_search(statement, m, createTable)) {
@@ -71,11 +102,25 @@ std::vector<std::string> prepareInstallation(db::Connection& connection) {
       if (exists) continue;
       connection.execute(statement);
       created.push_back(table + "." + column);
+    } else if (std::regex_search(statement, m, createIndex)) {
+      const std::string index = asciiUpper(m[2].str());
+      const bool exists =
+          connection.scalar("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?", {db::Value(index)}).asInt() > 0;
+      if (exists) continue;
+      if (m[1].matched) {
+        const std::string collision = repeatedKeys(connection, asciiUpper(m[3].str()), m[4].str());
+        if (!collision.empty()) {
+          done.collisions.push_back(collision);
+          continue;
+        }
+      }
+      connection.execute(statement);
+      created.push_back(index);
     } else {
       throw std::runtime_error("Instrução inesperada no script de preparação: " + statement);
     }
   }
-  return created;
+  return done;
 }
 
 }  // namespace quirana

@@ -26,8 +26,17 @@ inline const char* const kPreparationScript = "quirana.sql";
 db::Connection createDatabase(const db::ConnectionSettings& settings, const std::vector<std::string>& scripts);
 void grantToPublic(db::Connection& connection);
 
-// Creates what an installation lacks of the system's own tables and columns,
-// and changes nothing else. Answers what was created ("TABELA", "TABELA.COLUNA").
-std::vector<std::string> prepareInstallation(db::Connection& connection);
+struct Preparation {
+  // What was created: "TABELA", "TABELA.COLUNA", index names.
+  std::vector<std::string> created;
+  // Unique keys left out because rows repeat them, one text per key naming
+  // the table, the columns and each repeated value with how many rows hold it.
+  std::vector<std::string> collisions;
+};
+
+// Creates what an installation lacks of the system's own tables, columns
+// and indexes, and changes nothing else: rows that repeat a unique key stay
+// as they are and the key is reported instead of created.
+Preparation prepareInstallation(db::Connection& connection);
 
 }  // namespace quirana

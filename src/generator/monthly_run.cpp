@@ -374,7 +374,7 @@ void MonthlyRun::check(bool inconsistent) {
 
 void MonthlyRun::markSent(const std::string& sql, const db::Params& params) {
   if (!current_->marks) current_->marks = dm_.Conexao().startTransaction();
-  current_->marks->execute(sql, params);
+  current_->marks->executeRepeated(sql, params);
 }
 
 void MonthlyRun::Log(const std::string& Arquivo, const std::string& Descricao, const std::string& Resolver,

@@ -76,13 +76,42 @@ TEST(DataModule, ResendMonthSaveRule) {
 
 TEST(DataModule, PreparationCreatesOnlyWhatIsMissing) {
   testing::Installation inst;
-  EXPECT_TRUE(prepareInstallation(inst.db()).empty());
+  EXPECT_TRUE(prepareInstallation(inst.db()).created.empty());
   inst.db().execute("DROP TABLE PR_SEQGERENCIA");
   inst.db().execute("ALTER TABLE CADLIC DROP ENVIOTCE");
-  const auto created = prepareInstallation(inst.db());
-  EXPECT_NE(std::find(created.begin(), created.end(), "PR_SEQGERENCIA"), created.end());
-  EXPECT_NE(std::find(created.begin(), created.end(), "CADLIC.ENVIOTCE"), created.end());
-  EXPECT_TRUE(prepareInstallation(inst.db()).empty());
+  inst.db().execute("DROP INDEX PR_LEIATO_CODIGO");
+  inst.db().execute("DROP INDEX PR_PAGAMENTOS_PESSOA");
+  const auto created = prepareInstallation(inst.db()).created;
+  for (const char* what : {"PR_SEQGERENCIA", "CADLIC.ENVIOTCE", "PR_SEQGERENCIA_CHAVE", "PR_LEIATO_CODIGO",
+                           "PR_PAGAMENTOS_PESSOA"})
+    EXPECT_NE(std::find(created.begin(), created.end(), what), created.end()) << what;
+  const Preparation again = prepareInstallation(inst.db());
+  EXPECT_TRUE(again.created.empty());
+  EXPECT_TRUE(again.collisions.empty());
+  // The key is in force: a repeated act code is refused.
+  inst.db().execute("INSERT INTO PR_LEIATO (CODIGO) VALUES (900)");
+  EXPECT_THROW(inst.db().execute("INSERT INTO PR_LEIATO (CODIGO) VALUES (900)"), db::Error);
+}
+
+TEST(DataModule, PreparationReportsRepeatedKeysAndAltersNoRow) {
+  testing::Installation inst;
+  inst.db().execute("DROP INDEX PR_LEIATO_CODIGO");
+  inst.db().execute("DROP INDEX PR_SEQGERENCIA_CHAVE");
+  for (const char* row : {"INSERT INTO PR_LEIATO (CODIGO, TB) VALUES (900, 'A')",
+                          "INSERT INTO PR_LEIATO (CODIGO, TB) VALUES (900, 'B')",
+                          "INSERT INTO PR_LEIATO (CODIGO, TB) VALUES (901, 'A')",
+                          "INSERT INTO PR_LEIATO (CODIGO, TB) VALUES (901, 'B')",
+                          "INSERT INTO PR_LEIATO (CODIGO, TB) VALUES (901, 'C')",
+                          "INSERT INTO PR_LEIATO (CODIGO, TB) VALUES (NULL, 'A')",
+                          "INSERT INTO PR_LEIATO (CODIGO, TB) VALUES (NULL, 'B')"})
+    inst.db().execute(row);
+  const int64_t acts = inst.db().scalar("SELECT COUNT(*) FROM PR_LEIATO").asInt();
+  const Preparation p = prepareInstallation(inst.db());
+  EXPECT_EQ(p.collisions, std::vector<std::string>{"PR_LEIATO (CODIGO): 900 em 2 linhas; 901 em 3 linhas"});
+  EXPECT_NE(std::find(p.created.begin(), p.created.end(), "PR_SEQGERENCIA_CHAVE"), p.created.end());
+  EXPECT_EQ(std::find(p.created.begin(), p.created.end(), "PR_LEIATO_CODIGO"), p.created.end());
+  EXPECT_EQ(inst.db().scalar("SELECT COUNT(*) FROM PR_LEIATO").asInt(), acts);
+  EXPECT_EQ(inst.db().scalar("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'PR_LEIATO_CODIGO'").asInt(), 0);
 }
 
 }  // namespace

@@ -85,6 +85,35 @@ TEST_F(FirebirdTest, TransactionsCommitOrRollBack) {
   EXPECT_EQ(connection->execute("UPDATE T SET NOME = 'x' WHERE ID > 0"), 1);
 }
 
+TEST_F(FirebirdTest, StreamedRowsCountedAndReadOneAtATime) {
+  for (int i = 1; i <= 5; ++i)
+    connection->execute("INSERT INTO T (ID, NOME) VALUES (?, ?)", {i, "nome " + std::to_string(i)});
+  // Columns without a name or with a repeated one still count.
+  const char* const query = "SELECT ID, ID, NOME, ID * 2 FROM T WHERE ID > ? ORDER BY ID";
+  EXPECT_EQ(connection->countRows(query, {1}), 4);
+  EXPECT_EQ(connection->countRows("SELECT ID FROM T WHERE 1 = 0"), 0);
+
+  std::vector<std::string> seen;
+  connection->stream(query, {1}, [&](Dataset& row) {
+    EXPECT_EQ(row.size(), 1u);
+    seen.push_back(std::to_string(row.recNo()) + ":" + row.str("NOME"));
+    return row.recNo() < 3;  // stops after the third row
+  });
+  EXPECT_EQ(seen, (std::vector<std::string>{"1:nome 2", "2:nome 3", "3:nome 4"}));
+}
+
+TEST_F(FirebirdTest, ARepeatedStatementTakesEachRowsValues) {
+  Transaction t = connection->startTransaction();
+  for (int i = 1; i <= 3; ++i) t.executeRepeated("INSERT INTO T (ID, NOME) VALUES (?, ?)", {i, "n" + std::to_string(i)});
+  EXPECT_EQ(t.executeRepeated("UPDATE T SET NOME = ? WHERE ID = ?", {Value(nullptr), 2}), 1);
+  EXPECT_EQ(t.executeRepeated("UPDATE T SET NOME = ? WHERE ID = ?", {"dois", 2}), 1);
+  t.commit();
+  const Dataset d = connection->query("SELECT ID, NOME FROM T ORDER BY ID");
+  ASSERT_EQ(d.size(), 3u);
+  EXPECT_EQ(d.at(1, "NOME").asString(), "dois");
+  EXPECT_EQ(d.at(2, "NOME").asString(), "n3");
+}
+
 TEST_F(FirebirdTest, ErrorsCarryTheDatabaseText) {
   try {
     connection->query("SELECT NADA FROM T");
