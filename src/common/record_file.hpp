@@ -52,10 +52,6 @@ class RecordFile {
 
   // Writes each field (UTF-8) followed by "|", then CR LF.
   void writeLine(const std::vector<std::string>& fields);
-  // One field of a line being built: the text converted, then "|".
-  void writeField(std::string_view utf8);
-  // Ends the line that writeField built.
-  void endLine();
   // Writes the text as it is, for the few layouts whose lines end otherwise.
   void writeRaw(std::string_view utf8);
   // Writes what is buffered, syncs it to the disk, closes the file and gives
@@ -77,6 +73,8 @@ class RecordFile {
   const std::filesystem::path& currentPath() const { return completed_ ? path_ : partial_; }
 
  private:
+  void writeField(std::string_view utf8);
+  void endLine();
   void writeOut(const char* data, size_t size);
   void flushBuffer();
   void closeQuietly() noexcept;

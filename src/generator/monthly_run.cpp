@@ -58,7 +58,7 @@ bool MonthlyRun::prepare(const RunRequest& request) {
   state_.Abertura = request.Abertura;
   state_.Encerramento = request.Encerramento;
   state_.ExisteErro = false;
-  CdsLeiAto_ = dm_.CdsLeiAto();
+  CdsLeiAto_.reset();
 
   const db::Dataset cliente = dm_.CdsCliente();
   state_.Mexer = cliente.empty() ? std::string() : cliente.at(0, "MEXER").asString();
@@ -300,6 +300,11 @@ void MonthlyRun::startQuery(const std::string& sql, const db::Params& params, si
   SQL_MEMO(shown, current_->row.ARQ);
 }
 
+db::Dataset& MonthlyRun::CdsLeiAto() {
+  if (!CdsLeiAto_) CdsLeiAto_ = dm_.CdsLeiAto();
+  return *CdsLeiAto_;
+}
+
 void MonthlyRun::advance() {
   ++state_.SEQ;
   if (current_) {
@@ -354,14 +359,19 @@ void MonthlyRun::line(const RecordLayout& layout, const std::vector<FieldValue>&
     throw std::logic_error(
         fmt::format("Erro interno: o arquivo {} escreveu {} valores pelo leiaute de {}.txt, de {} campos",
                     current_->row.ARQ, values.size(), layout.file, layout.fields.size()));
-  std::vector<std::string> formatted;
-  formatted.reserve(values.size());
-  for (size_t i = 0; i < values.size(); ++i)
-    formatted.push_back(values[i] ? format(layout.fields[i], *values[i]) : std::string());
+  // Every field is formatted before any is written: a value its kind cannot
+  // read leaves no half line behind. The texts are reused from line to line.
+  lineFields_.resize(values.size());
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (values[i])
+      lineFields_[i] = format(layout.fields[i], *values[i]);
+    else
+      lineFields_[i].clear();
+  }
   if (layout.end == LineEnd::SeparatorCrLf)
-    current_->file.writeLine(formatted);
+    current_->file.writeLine(lineFields_);
   else
-    current_->file.writeRaw(recordLine(formatted, layout.end));
+    current_->file.writeRaw(recordLine(lineFields_, layout.end));
 }
 
 void MonthlyRun::setRecords(bool records) {

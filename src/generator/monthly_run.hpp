@@ -88,8 +88,9 @@ class MonthlyRun {
   // into CdsAux and eachRow walks it.
   db::Dataset& queryAll(const std::string& sql, const db::Params& params = {});
   db::Dataset& CdsAux() { return CdsAux_; }
-  // The laws-and-acts relation, read afresh when the run starts.
-  db::Dataset& CdsLeiAto() { return CdsLeiAto_; }
+  // The laws-and-acts relation, read afresh once per run when a writer
+  // first needs it (a run of files that never look an act up never reads it).
+  db::Dataset& CdsLeiAto();
   // Walks the file's query: before each row the cancel flag is tested, after
   // it SEQ grows by one and the progress advances. The dataset handed to the
   // body holds the current row (recNo() is its place in the result).
@@ -142,7 +143,8 @@ class MonthlyRun {
   RunState state_;
   ErrorLog log_;
   db::Dataset CdsAux_;
-  db::Dataset CdsLeiAto_;
+  std::optional<db::Dataset> CdsLeiAto_;
+  std::vector<std::string> lineFields_;
   std::string module_;
   std::unique_ptr<OutputFile> current_;
   // The file's query until eachRow reads it.

@@ -245,7 +245,8 @@ TEST(PlanejamentoPpa, YearsOutsideThePlanResentMovementsAndProjects) {
   ASSERT_FALSE(failed->ui.shown.empty());
   EXPECT_EQ(failed->ui.shown.back().text,
             "Arquivo MedidaEsperadaIndicador.txt, registro 2: Valor inválido para o tipo V: ''");
-  EXPECT_EQ(failed->file("MedidaEsperadaIndicador.txt"), "3101|1||2013|00000000050.00|\r\n");
+  EXPECT_EQ(failed->file("MedidaEsperadaIndicador.txt.parcial"), "3101|1||2013|00000000050.00|\r\n");
+  EXPECT_FALSE(std::filesystem::exists(failed->folder / "MedidaEsperadaIndicador.txt"));
   const generator::FileRow* row = failed->observer.closedRow("MedidaEsperadaIndicador.txt");
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->picture, FilePicture::Errors);
