@@ -56,7 +56,7 @@ void BM_WriteLines(benchmark::State& state) {
   for (auto _ : state) {
     quirana::RecordFile file(path);
     for (int i = 0; i < kLinesPerRun; ++i) file.writeLine(line);
-    file.close();
+    file.complete();
     bytes += std::filesystem::file_size(path);
   }
   std::filesystem::remove(path);

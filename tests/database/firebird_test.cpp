@@ -89,7 +89,7 @@ TEST_F(FirebirdTest, StreamedRowsCountedAndReadOneAtATime) {
   for (int i = 1; i <= 5; ++i)
     connection->execute("INSERT INTO T (ID, NOME) VALUES (?, ?)", {i, "nome " + std::to_string(i)});
   // Columns without a name or with a repeated one still count.
-  const char* const query = "SELECT ID, ID, NOME, ID * 2 FROM T WHERE ID > ? ORDER BY ID";
+  const char* const query = "SELECT ID, ID, NOME, ID * 2 FROM T WHERE ID > ? ORDER BY 1";
   EXPECT_EQ(connection->countRows(query, {1}), 4);
   EXPECT_EQ(connection->countRows("SELECT ID FROM T WHERE 1 = 0"), 0);
 
