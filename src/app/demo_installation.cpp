@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <stdexcept>
+#include <vector>
 
 #include "config/config.hpp"
 #include "database/data_module.hpp"
@@ -30,14 +31,37 @@ void writeDemoDataFiles(const std::filesystem::path& folder) {
   }
 }
 
-}  // namespace
+// What a failed creation leaves behind is removed: each folder or file it
+// made, from the topmost level that did not exist before.
+class CreatedPaths {
+ public:
+  void folder(const std::filesystem::path& path) {
+    std::filesystem::path top;
+    for (std::filesystem::path p = path; !p.empty() && !std::filesystem::exists(p); p = p.parent_path()) {
+      top = p;
+      if (p == p.parent_path()) break;
+    }
+    std::filesystem::create_directories(path);
+    if (!top.empty()) created_.push_back(top);
+  }
+  // Called before the file is made; one that exists already is not ours.
+  void file(const std::filesystem::path& path) {
+    if (!std::filesystem::exists(path)) created_.push_back(path);
+  }
+  void removeAll() {
+    for (auto it = created_.rbegin(); it != created_.rend(); ++it) {
+      std::error_code ignored;
+      std::filesystem::remove_all(*it, ignored);
+    }
+  }
 
-void createDemoInstallation(const std::filesystem::path& target, bool withData) {
+ private:
+  std::vector<std::filesystem::path> created_;
+};
+
+void createIn(const std::filesystem::path& folder, bool withData, CreatedPaths& created) {
   namespace fs = std::filesystem;
-  const fs::path folder = fs::absolute(target).lexically_normal();
-  if (fs::exists(findFileNoCase(folder, "QORN.INI")))
-    throw std::runtime_error("A pasta já contém uma instalação (QORN.INI): " + folder.string());
-  fs::create_directories(folder);
+  created.folder(folder);
 
   std::string base = folder.string();
   if (base.back() != kNativeSeparator) base += kNativeSeparator;
@@ -52,22 +76,41 @@ void createDemoInstallation(const std::filesystem::path& target, bool withData) 
       "[Quirana2013]\r\n"
       "PASTAAUTOMATICA=S\r\n";
   {
+    created.file(folder / "QORN.INI");
     std::ofstream out(folder / "QORN.INI", std::ios::binary);
     out << utf8ToCp1252(ini);
     if (!out) throw std::runtime_error("Não foi possível gravar " + (folder / "QORN.INI").string());
   }
 
   TDM dm{Configuration(folder)};
-  fs::create_directories(dm.config().CaminhoDB("D"));
-  fs::create_directories(dm.config().CaminhoDB("TD"));
+  created.folder(dm.config().CaminhoDB("D"));
+  created.folder(dm.config().CaminhoDB("TD"));
 
+  created.file(dm.accountingDatabasePath());
   db::Connection accounting = createDatabase(dm.settingsFor(dm.accountingDatabasePath()), accountingScripts());
   if (withData) {
     loadDemoData(accounting, "qorn");
     writeDemoDataFiles(dm.config().CaminhoDB("D"));
   }
+  created.file(dm.chartDatabasePath());
   db::Connection chart = createDatabase(dm.settingsFor(dm.chartDatabasePath()), {kChartScript});
   if (withData) loadDemoData(chart, "tce_pcasp");
+}
+
+}  // namespace
+
+void createDemoInstallation(const std::filesystem::path& target, bool withData) {
+  const std::filesystem::path folder = std::filesystem::absolute(target).lexically_normal();
+  if (std::filesystem::exists(findFileNoCase(folder, "QORN.INI")))
+    throw std::runtime_error("A pasta já contém uma instalação (QORN.INI): " + folder.string());
+  CreatedPaths created;
+  try {
+    // The connections close before anything is removed.
+    createIn(folder, withData, created);
+  } catch (...) {
+    created.removeAll();
+    throw;
+  }
 }
 
 }  // namespace quirana

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 
@@ -31,9 +32,7 @@ fs::path executableFolder() {
 
 Configuration configurationFor(const std::string& ini) {
   if (ini.empty()) return Configuration(executableFolder());
-  const fs::path file = fs::absolute(ini);
-  if (!fs::exists(file)) throw std::runtime_error("Arquivo de configuração não encontrado: " + file.string());
-  return Configuration(file.parent_path());
+  return Configuration::fromFile(ini);
 }
 
 int info(const std::string& ini) {
@@ -68,10 +67,15 @@ int demo(const std::string& folder, bool withoutData) {
   return 0;
 }
 
-}  // namespace
+// A closed pipe shows as a failed stream rather than a silent death by
+// SIGPIPE: the command then stops as a cancel would and says so.
+int endOfOutput(int status) {
+  if (std::cout.flush()) return status;
+  std::cerr << "Erro: a saída padrão foi fechada antes do fim (EPIPE); a execução foi interrompida.\n";
+  return kCannotRun;
+}
 
-int main(int argc, char** argv) {
-  takeTerminationSignals();
+int run(int argc, char** argv) {
   CLI::App app{"Quirana 2013 — pacotes SIM-AM do TCE-PR a partir do banco de dados do QORN"};
   app.require_subcommand(1);
   std::string ini, folder, code;
@@ -171,4 +175,12 @@ int main(int argc, char** argv) {
     terminal.show({"Erro", e.what(), Icon::Error});
   }
   return kCannotRun;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  takeTerminationSignals();
+  std::signal(SIGPIPE, SIG_IGN);
+  return endOfOutput(run(argc, argv));
 }

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
-#include <filesystem>
+#include <functional>
 #include <iostream>
 
 #include "database/data_module.hpp"
@@ -39,19 +39,22 @@ const char* stateWord(FilePicture p) {
   return "GERANDO";
 }
 
-// One line per file produced; on a terminal the line of the file being
-// filled shows its progress until the file closes.
+// One line per file, as the window's result list has one row per file; on a
+// terminal the line of the file being filled shows its progress until the
+// file closes. Output that can no longer be written stops the run.
 class TerminalProgress : public generator::RunObserver {
  public:
-  explicit TerminalProgress(bool live) : live_(live) {}
+  TerminalProgress(bool live, std::function<void()> outputLost) : live_(live), outputLost_(std::move(outputLost)) {}
 
   void fileAdded(const FileRow& row) override {
     if (row.picture == FilePicture::NotGenerated) {
-      ++notGenerated_;
+      std::cout << fmt::format("{:<14} {:<52} {:<20}\n", stateWord(row.picture), row.ARQ, row.module) << std::flush;
+      checkOutput();
       return;
     }
     current_ = row.ARQ;
     if (live_) std::cout << fmt::format("{:<14} {:<52} {:<20}", "GERANDO", row.ARQ, row.module) << std::flush;
+    checkOutput();
   }
 
   void fileProgress(size_t done, size_t total) override {
@@ -68,27 +71,28 @@ class TerminalProgress : public generator::RunObserver {
                              row.lines, row.size)
               << std::flush;
     lastPercent_ = -1;
+    checkOutput();
   }
 
-  size_t notGenerated() const { return notGenerated_; }
-
  private:
+  void checkOutput() {
+    if (std::cout || lost_) return;
+    lost_ = true;
+    outputLost_();
+  }
+
   bool live_;
+  std::function<void()> outputLost_;
+  bool lost_ = false;
   std::string current_;
   int lastPercent_ = -1;
-  size_t notGenerated_ = 0;
 };
 
 }  // namespace
 
 int generatePackage(const PackageOptions& o) {
-  namespace fs = std::filesystem;
   TerminalInterface terminal;
-  const fs::path ini = fs::absolute(o.ini);
-  if (!fs::exists(ini)) {
-    terminal.show({"Erro", "Arquivo de configuração não encontrado: " + ini.string(), Icon::Error});
-    return 2;
-  }
+  const Configuration configuration = Configuration::fromFile(o.ini);
   if (o.entidade.empty() || o.entidade.find_first_not_of("0123456789") != std::string::npos) {
     terminal.show({"Atenção", "Selecione uma Entidade.", Icon::Warning});
     return 2;
@@ -98,7 +102,7 @@ int generatePackage(const PackageOptions& o) {
     return 2;
   }
 
-  TDM dm{Configuration(ini.parent_path())};
+  TDM dm{configuration};
   generator::Selection selection;
   const bool reenvio = o.pacote == "reenvio";
   if (reenvio)
@@ -126,8 +130,10 @@ int generatePackage(const PackageOptions& o) {
   request.selection = selection.table();
   request.pasta = o.pasta;
 
-  TerminalProgress progress(isatty(STDOUT_FILENO));
+  generator::MonthlyRun* running = nullptr;
+  TerminalProgress progress(isatty(STDOUT_FILENO), [&running] { running->cancel(); });
   generator::MonthlyRun run(dm, terminal, progress, records::writerTable());
+  running = &run;
   onTerminationSignal([&run] { run.cancel(); });
   const generator::RunResult result = run.execute(request);
   onTerminationSignal({});

@@ -21,7 +21,6 @@
 namespace quirana::cli {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace quirana::sequencing;
 
 constexpr int kCannotRun = 2;
@@ -57,16 +56,21 @@ class TerminalWait : public WaitIndicator {
   int steps_ = 0, done_ = 0, lastPercent_ = -1;
 };
 
-// Questions answered on the terminal ("S" for yes); without an answer, no.
+// Questions answered on the terminal ("S" for yes); without an answer, no,
+// and the command says so.
 class AskingTerminal : public TerminalInterface {
  public:
   bool ask(const Message& question) override {
     std::cout << question.caption << ": " << lines(question.text) << " (S/N)? " << std::flush;
     std::string answer;
-    if (!std::getline(std::cin, answer)) return false;
+    if (!std::getline(std::cin, answer)) {
+      unanswered = true;
+      return false;
+    }
     const std::string a = asciiUpper(trimBlanks(answer));
     return a == "S" || a == "SIM";
   }
+  bool unanswered = false;
 };
 
 // A line of standard input, not echoed when it is a terminal.
@@ -90,20 +94,18 @@ std::optional<std::string> readHidden(const std::string& prompt) {
   return value;
 }
 
-std::optional<fs::path> iniFile(const std::string& ini, TerminalInterface& terminal) {
-  const fs::path file = fs::absolute(ini);
-  if (!fs::exists(file)) {
-    terminal.show({"Erro", "Arquivo de configuração não encontrado: " + file.string(), Icon::Error});
-    return std::nullopt;
-  }
-  return file;
-}
-
 std::optional<int> monthNumber(const std::string& mes) {
   if (mes.empty() || mes.size() > 2 || !allDigits(mes)) return std::nullopt;
   const int m = std::stoi(mes);
   if (m < 1 || m > 12) return std::nullopt;
   return m;
+}
+
+// "08" is kind "8", as "03" is month 3.
+std::string kindId(std::string_view typed) {
+  std::string id(trimBlanks(typed));
+  while (id.size() > 1 && id[0] == '0' && id[1] >= '0' && id[1] <= '9') id.erase(0, 1);
+  return id;
 }
 
 std::string kindList() {
@@ -116,8 +118,7 @@ std::string kindList() {
 
 int updateSequences(const SequenceOptions& o) {
   TerminalInterface terminal;
-  const auto ini = iniFile(o.ini, terminal);
-  if (!ini) return kCannotRun;
+  const Configuration configuration = Configuration::fromFile(o.ini);
   const std::optional<int> month = monthNumber(o.mes);
   if (!month) {
     terminal.show({"Erro", "O mês de referência deve ser entre 01 e 12.", Icon::Error});
@@ -128,7 +129,7 @@ int updateSequences(const SequenceOptions& o) {
     for (const SequenceKind& k : sequenceKinds()) request.kinds.push_back(k.id);
   } else {
     for (const std::string& t : o.tipos) {
-      const std::string id(trimBlanks(t));
+      const std::string id = kindId(t);
       const auto named = std::find_if(sequenceKinds().begin(), sequenceKinds().end(),
                                       [&](const SequenceKind& k) { return k.id == id; });
       if (named == sequenceKinds().end()) {
@@ -145,7 +146,7 @@ int updateSequences(const SequenceOptions& o) {
     }
   }
 
-  TDM dm{Configuration(ini->parent_path())};
+  TDM dm{configuration};
   if (const auto page = discountSplitsWithoutRevenue(dm.Conexao())) {
     std::cerr << page->title << "\n";
     for (const std::string& line : page->lines) std::cerr << line << "\n";
@@ -171,8 +172,7 @@ int updateSequences(const SequenceOptions& o) {
 
 int sequenceLock(const LockOptions& o) {
   AskingTerminal terminal;
-  const auto ini = iniFile(o.ini, terminal);
-  if (!ini) return kCannotRun;
+  const Configuration configuration = Configuration::fromFile(o.ini);
   std::optional<int> month;
   if (!o.mes.empty()) {
     month = monthNumber(o.mes);
@@ -181,23 +181,31 @@ int sequenceLock(const LockOptions& o) {
       return kCannotRun;
     }
   }
-  TDM dm{Configuration(ini->parent_path())};
+  TDM dm{configuration};
   db::Connection& db = dm.Conexao();
   if (o.mes.empty() && !o.nenhuma) {
     std::cout << lockLine(readLockDate(db)) << "\n";
     return 0;
   }
-  const ReleaseKeyPrompt prompt = [](int challenge) {
+  const ReleaseKeyPrompt prompt = [&terminal](int challenge) {
     std::cout << "ID de Liberação da Trava de Sequências: " << challenge << "\n"
               << "Data: " << Date::today().toString() << "\n"
               << "Maiores dúvidas, por favor, entre em contato com seu representante ou Suporte Taldoren!!!\n";
-    return readHidden("Chave de Liberação da Trava SIM AM: ");
+    std::optional<std::string> key = readHidden("Chave de Liberação da Trava SIM AM: ");
+    if (!key) terminal.unanswered = true;
+    return key;
   };
   switch (moveLock(db, dm.config(), terminal, prompt, month)) {
     case LockResult::Saved:
       std::cout << lockLine(readLockDate(db)) << "\n";
       return 0;
     case LockResult::Unchanged:
+      if (!terminal.unanswered) return 1;
+      terminal.show({"Atenção",
+                     "A pergunta ficou sem resposta (a entrada terminou): a trava não foi alterada. "
+                     "Responda na linha de comando ou pela janela da trava.",
+                     Icon::Warning});
+      return kCannotRun;
     case LockResult::Refused:
       return 1;
     case LockResult::Failed:

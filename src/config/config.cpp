@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 #include <system_error>
 #include <vector>
 
@@ -18,7 +19,7 @@ namespace fs = std::filesystem;
 namespace quirana {
 namespace {
 
-constexpr std::string_view kIniName = "QORN.INI";
+constexpr std::string_view kDefaultIniName = "QORN.INI";
 constexpr std::string_view kSection = "QORN";
 constexpr std::string_view kOwnSection = "Quirana2013";
 
@@ -35,6 +36,12 @@ std::string cut(std::string_view path) {
 }
 
 bool endsWith(std::string_view text, char c) { return !text.empty() && text.back() == c; }
+
+// Absolute on this machine or on a Windows one: "/x", "\\x", "C:...".
+bool absolutePath(std::string_view path) {
+  if (!path.empty() && (path.front() == '/' || path.front() == '\\')) return true;
+  return path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
 
 #ifndef _WIN32
 std::string homeFolder() {
@@ -99,14 +106,31 @@ std::string localLibraryName(std::string_view configured) {
 }
 
 Configuration::Configuration(fs::path programFolder, char separator)
-    : programFolder_(std::move(programFolder)), separator_(separator) {}
+    : programFolder_(std::move(programFolder)), iniName_(kDefaultIniName), separator_(separator) {}
+
+Configuration Configuration::fromFile(const fs::path& file) {
+  const fs::path named = fs::absolute(file).lexically_normal();
+  if (!fileExists(named) || fs::is_directory(named))
+    throw std::runtime_error("Arquivo de configuração não encontrado: " + named.string());
+  if (!IniFile::load(named).hasSection(kSection))
+    throw std::runtime_error("O arquivo " + named.string() +
+                             " não é uma configuração do QORN: falta a seção [QORN]. Informe o QORN.INI da instalação.");
+  Configuration c(named.parent_path());
+  c.iniName_ = named.filename().string();
+  return c;
+}
+
+std::string Configuration::anchored(std::string path) const {
+  if (absolutePath(path)) return path;
+  return (programFolder_ / "").string() + path;
+}
 
 std::string Configuration::camIniUsuario(const std::string& arqIni, bool substituir) const {
   const std::string program = (programFolder_ / "").string();
   const std::string user = perUserFolder();
   if (user.empty()) return program;
 
-  const IniFile programIni = IniFile::load(findFileNoCase(programFolder_, kIniName));
+  const IniFile programIni = IniFile::load(findFileNoCase(programFolder_, iniName_));
   if (trimBlanks(programIni.read(kSection, "TERMINAL_SERVICES", "N")) != "S") return program;
 
   const fs::path userFolder(user);
@@ -122,16 +146,16 @@ std::string Configuration::camIniUsuario(const std::string& arqIni, bool substit
 }
 
 std::string Configuration::qorn(std::string_view key, std::string_view def) const {
-  const fs::path folder(camIniUsuario(std::string(kIniName), false));
-  return IniFile::load(findFileNoCase(folder, kIniName)).read(kSection, key, def);
+  const fs::path folder(camIniUsuario(std::string(iniName_), false));
+  return IniFile::load(findFileNoCase(folder, iniName_)).read(kSection, key, def);
 }
 
 std::string Configuration::CaminhoDB(std::string_view Tipo) const {
   const std::string code = asciiUpper(Tipo);
   if (code != "D" && code != "B" && code != "TD" && code != "TB") return {};
 
-  const fs::path folder(camIniUsuario(std::string(kIniName), false));
-  const IniFile ini = IniFile::load(findFileNoCase(folder, kIniName));
+  const fs::path folder(camIniUsuario(std::string(iniName_), false));
+  const IniFile ini = IniFile::load(findFileNoCase(folder, iniName_));
   const auto key = [&](std::string_view name, std::string_view def = "") { return ini.read(kSection, name, def); };
   const std::string ano = key("Ano");
   const std::string ser = key("Servidor");
@@ -152,14 +176,16 @@ std::string Configuration::CaminhoDB(std::string_view Tipo) const {
     return t + "TABDEF" + sep;
   };
 
+  // This machine's folders; a relative one is taken from the configuration
+  // file's folder, never from the current directory.
   if (ser.empty()) {
-    if (code == "D" || code == "B") return cam + "ARQ" + ano + sep;
-    return definitions(cut(cam));
+    if (code == "D" || code == "B") return anchored(cam + "ARQ" + ano + sep);
+    return anchored(definitions(cut(cam)));
   }
   const char barra = so == "LINUX" ? '/' : '\\';
-  if (code == "D") return dir + "ARQ" + ano + sep;
+  if (code == "D") return anchored(dir + "ARQ" + ano + sep);
   if (code == "B") return ser + ":" + cam + "ARQ" + ano + barra;
-  if (code == "TD") return definitions(cut(dirT));
+  if (code == "TD") return anchored(definitions(cut(dirT)));
   // A "/" already at the end of a Linux server's path is not doubled.
   const std::string joint = endsWith(camT, '\\') || endsWith(camT, barra) ? "" : std::string(1, barra);
   return serT + ":" + camT + joint + "TABDEF" + barra;
@@ -185,22 +211,22 @@ std::string Configuration::dataFolderRoot() const {
     dir = homeFolder() + "/QORN_8/";
 #endif
   }
-  return dir + "Quirana2013" + separator_;
+  return anchored(dir + "Quirana2013" + separator_);
 }
 
 std::string Configuration::setting(std::string_view key, std::string_view def) const {
-  return IniFile::load(findFileNoCase(programFolder_, kIniName)).read(kOwnSection, key, def);
+  return IniFile::load(findFileNoCase(programFolder_, iniName_)).read(kOwnSection, key, def);
 }
 
 void Configuration::setSetting(std::string_view key, std::string_view value) const {
-  const fs::path file = findFileNoCase(programFolder_, kIniName);
+  const fs::path file = findFileNoCase(programFolder_, iniName_);
   IniFile ini = IniFile::load(file);
   ini.write(kOwnSection, key, value);
   ini.save(file);
 }
 
 DbCredentials Configuration::credentials() const {
-  const IniFile ini = IniFile::load(findFileNoCase(programFolder_, kIniName));
+  const IniFile ini = IniFile::load(findFileNoCase(programFolder_, iniName_));
   const auto pick = [&](const char* variable, std::string_view key, std::string_view def) {
     std::string value = GetEnvVarValue(variable);
     return value.empty() ? ini.read(kOwnSection, key, def) : value;

@@ -37,9 +37,13 @@ struct DbCredentials {
 
 class Configuration {
  public:
-  // `programFolder` holds "QORN.INI" (the folder of --ini or of the
-  // executable). `separator` is the one of this machine's own paths.
+  // `programFolder` holds "QORN.INI" (the folder of the executable).
+  // `separator` is the one of this machine's own paths.
   explicit Configuration(std::filesystem::path programFolder, char separator = kNativeSeparator);
+  // The configuration file named (--ini): it is the one read, and its folder
+  // plays the program folder. A missing file, or one without a [QORN]
+  // section, is refused with a message that names it.
+  static Configuration fromFile(const std::filesystem::path& file);
 
   const std::filesystem::path& programFolder() const { return programFolder_; }
   char separator() const { return separator_; }
@@ -51,7 +55,8 @@ class Configuration {
   // A [QORN] key of the file chosen by camIniUsuario("QORN.INI", false).
   std::string qorn(std::string_view key, std::string_view def = "") const;
 
-  // "D", "B", "TD" or "TB" in any case; empty for any other code.
+  // "D", "B", "TD" or "TB" in any case; empty for any other code. A relative
+  // folder of this machine is taken from the program folder.
   std::string CaminhoDB(std::string_view Tipo) const;
 
   std::string ano() const;
@@ -78,7 +83,10 @@ class Configuration {
   bool debugMarker() const;
 
  private:
+  std::string anchored(std::string path) const;
+
   std::filesystem::path programFolder_;
+  std::string iniName_;  // "QORN.INI", or the name of the file named
   char separator_;
 };
 

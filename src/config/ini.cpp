@@ -82,6 +82,8 @@ void IniFile::parse() {
   }
 }
 
+bool IniFile::hasSection(std::string_view section) const { return findSection(section) < lines_.size(); }
+
 size_t IniFile::findSection(std::string_view section) const {
   const std::string wanted = latinUpper(trimBlanks(section));
   for (size_t i = 0; i < lines_.size(); ++i)

@@ -36,6 +36,7 @@ class IniFile {
   // Empty when the key is missing; a key with nothing after "=" is present.
   std::optional<std::string> find(std::string_view section, std::string_view key) const;
   std::string read(std::string_view section, std::string_view key, std::string_view def = "") const;
+  bool hasSection(std::string_view section) const;
 
   // Throws std::invalid_argument for names or values that cannot be held on
   // one line (line breaks, "=" in a key, "]" in a section).

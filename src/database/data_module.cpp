@@ -37,8 +37,6 @@ std::string TDM::chartDatabasePath() const { return config_.CaminhoDB("TB") + "T
 void TDM::prepareMainConnection() {
   VarLocalServidor = config_.dataFolderRoot();
   VarLocalArquivos = VarLocalServidor;
-  std::error_code ignored;
-  std::filesystem::create_directory(VarLocalServidor, ignored);
 }
 
 db::Connection& TDM::Conexao() {
@@ -49,8 +47,20 @@ db::Connection& TDM::Conexao() {
     } catch (const db::LibraryError& e) {
       throw FatalError(missingLibraryMessage(), e.what());
     }
+    cancelTarget_ = Conexao_.get();
+    // Only once the database opened: a failed start leaves no empty folder.
+    std::error_code ignored;
+    std::filesystem::create_directory(VarLocalServidor, ignored);
   }
   return *Conexao_;
+}
+
+void TDM::cancelOperation() {
+  if (db::Connection* c = cancelTarget_.load()) c->cancelOperation();
+}
+
+void TDM::resumeAfterCancel() {
+  if (db::Connection* c = cancelTarget_.load()) c->resume();
 }
 
 db::Connection& TDM::ConexaoPCASP() {

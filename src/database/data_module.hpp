@@ -2,6 +2,7 @@
 // with fixed queries that every part shares.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -35,6 +36,11 @@ class TDM {
   // + ".FDB". Opens on first use and stays open.
   db::Connection& Conexao();
   bool connected() const { return Conexao_ != nullptr; }
+  // A run's cancel: stops the statement the main connection is running and
+  // every one until resumeAfterCancel(), which the run calls once it has
+  // stopped. Safe from any thread.
+  void cancelOperation();
+  void resumeAfterCancel();
   // The court chart of events: CaminhoDB("TB") + "TCE_PCASP.FDB". A missing
   // chart database raises FatalError with the message the user must see.
   db::Connection& ConexaoPCASP();
@@ -75,6 +81,7 @@ class TDM {
 
   Configuration config_;
   std::unique_ptr<db::Connection> Conexao_;
+  std::atomic<db::Connection*> cancelTarget_{nullptr};
   std::unique_ptr<db::Connection> ConexaoPCASP_;
 };
 

@@ -21,6 +21,18 @@ namespace {
 constexpr unsigned kDialect = 3;
 constexpr unsigned kCharsetWin1252 = 53;
 
+bool validUtf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    i += length;
+  }
+  return true;
+}
+
 }  // namespace
 
 class Client {
@@ -55,7 +67,8 @@ class Client {
   std::string describe(const FbException& e) const {
     char buffer[4096];
     util->formatStatus(buffer, sizeof buffer, e.getStatus());
-    std::string text = cp1252ToUtf8(buffer);
+    // Paths in the message come back as they went, in UTF-8.
+    std::string text = validUtf8(buffer) ? std::string(buffer) : cp1252ToUtf8(buffer);
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
     return text;
   }
@@ -85,7 +98,8 @@ auto guarded(Client& client, F&& f) -> decltype(f()) {
   try {
     return f();
   } catch (const FbException& e) {
-    throw Error(client.describe(e));
+    const intptr_t* errors = e.getStatus()->getErrors();
+    throw Error(client.describe(e), errors[0] == isc_arg_gds ? errors[1] : 0);
   }
 }
 
@@ -94,9 +108,12 @@ std::vector<unsigned char> connectionParameters(Client& client, const Connection
   IXpbBuilder* dpb = client.util->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
   dpb->insertInt(&st, isc_dpb_sql_dialect, kDialect);
   dpb->insertString(&st, isc_dpb_lc_ctype, "WIN1252");
-  if (!s.user.empty()) dpb->insertString(&st, isc_dpb_user_name, utf8ToCp1252(s.user).c_str());
-  if (!s.password.empty()) dpb->insertString(&st, isc_dpb_password, utf8ToCp1252(s.password).c_str());
-  if (!s.role.empty()) dpb->insertString(&st, isc_dpb_sql_role_name, utf8ToCp1252(s.role).c_str());
+  // The path, and with it the other texts of the block, go in UTF-8 whatever
+  // the connection's character set: a folder "Açúcar" must open.
+  dpb->insertTag(&st, isc_dpb_utf8_filename);
+  if (!s.user.empty()) dpb->insertString(&st, isc_dpb_user_name, s.user.c_str());
+  if (!s.password.empty()) dpb->insertString(&st, isc_dpb_password, s.password.c_str());
+  if (!s.role.empty()) dpb->insertString(&st, isc_dpb_sql_role_name, s.role.c_str());
   if (creating) {
     dpb->insertString(&st, isc_dpb_set_db_charset, "WIN1252");
     dpb->insertInt(&st, isc_dpb_page_size, 8192);
@@ -110,8 +127,14 @@ std::vector<unsigned char> connectionParameters(Client& client, const Connection
 
 const unsigned char kTransactionParameters[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
                                                 isc_tpb_rec_version, isc_tpb_wait};
+const unsigned char kNoWaitParameters[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
+                                           isc_tpb_rec_version, isc_tpb_nowait};
 
 }  // namespace
+
+bool Error::lockConflict() const {
+  return code_ == isc_lock_conflict || code_ == isc_deadlock || code_ == isc_update_conflict;
+}
 
 std::vector<std::string> splitScript(std::string_view script) {
   std::vector<std::string> out;
@@ -501,6 +524,15 @@ struct Connection::Impl {
   Client* client = nullptr;
   IAttachment* att = nullptr;
   std::string database;
+  // A cancel stops the statement running and every one that starts until
+  // resume(). The engine keeps a cancel that finds nothing running for the
+  // next call, a rollback perhaps: it is sent only while a statement runs,
+  // and cleared when that statement ends. Commits and rollbacks are never
+  // stopped.
+  std::mutex cancelMutex;
+  int running = 0;
+  bool stopping = false;
+  bool cancelSent = false;
 
   ~Impl() {
     if (att) {
@@ -513,16 +545,67 @@ struct Connection::Impl {
     }
   }
 
-  ITransaction* begin() {
+  // Every statement.
+  template <typename F>
+  auto call(F&& f) -> decltype(f()) {
+    {
+      std::lock_guard lock(cancelMutex);
+      ++running;
+      if (stopping) raiseCancel();
+    }
+    struct Ended {
+      Impl& c;
+      ~Ended() { c.callEnded(); }
+    } ended{*this};
+    return guarded(*client, f);
+  }
+
+  void callEnded() {
+    std::lock_guard lock(cancelMutex);
+    if (--running > 0 || !cancelSent) return;
+    cancelSent = false;
+    try {
+      Status st(*client);
+      att->cancelOperation(&st, fb_cancel_disable);
+      att->cancelOperation(&st, fb_cancel_enable);
+    } catch (const FbException&) {
+    }
+  }
+
+  void cancel() {
+    std::lock_guard lock(cancelMutex);
+    stopping = true;
+    if (running > 0) raiseCancel();
+  }
+
+  void resume() {
+    std::lock_guard lock(cancelMutex);
+    stopping = false;
+  }
+
+  // Under cancelMutex, with a statement running.
+  void raiseCancel() {
+    if (!att) return;
+    try {
+      Status st(*client);
+      att->cancelOperation(&st, fb_cancel_raise);
+      cancelSent = true;
+    } catch (const FbException&) {
+    }
+  }
+
+  ITransaction* begin(LockWait wait = LockWait::Wait) {
     return guarded(*client, [&] {
       Status st(*client);
-      return att->startTransaction(&st, sizeof kTransactionParameters, kTransactionParameters);
+      return wait == LockWait::Wait
+                 ? att->startTransaction(&st, sizeof kTransactionParameters, kTransactionParameters)
+                 : att->startTransaction(&st, sizeof kNoWaitParameters, kNoWaitParameters);
     });
   }
 
-  static void finish(Client& client, ITransaction* tra, bool commit) {
-    guarded(client, [&] {
-      Status st(client);
+  void finish(ITransaction* tra, bool commit) {
+    guarded(*client, [&] {
+      Status st(*client);
       if (commit)
         tra->commit(&st);
       else
@@ -537,15 +620,15 @@ struct Connection::Impl {
     try {
       if constexpr (std::is_void_v<decltype(work(own))>) {
         work(own);
-        finish(*client, own, true);
+        finish(own, true);
       } else {
         auto result = work(own);
-        finish(*client, own, true);
+        finish(own, true);
         return result;
       }
     } catch (...) {
       try {
-        finish(*client, own, false);
+        finish(own, false);
       } catch (...) {
       }
       throw;
@@ -554,7 +637,7 @@ struct Connection::Impl {
 
   Dataset query(ITransaction* tra, std::string_view sql, const Params& params) {
     return inTransaction(tra, [&](ITransaction* t) {
-      return guarded(*client, [&] {
+      return call([&] {
         Statement s(*client, att, t, sql, params);
         Dataset data(s.columnNames());
         const size_t width = data.columns().size();
@@ -568,7 +651,7 @@ struct Connection::Impl {
 
   int64_t execute(ITransaction* tra, std::string_view sql, const Params& params) {
     return inTransaction(tra, [&](ITransaction* t) {
-      return guarded(*client, [&] {
+      return call([&] {
         Statement s(*client, att, t, sql, params);
         return s.execute();
       });
@@ -589,7 +672,7 @@ Connection Connection::open(const ConnectionSettings& s) {
   const auto dpb = connectionParameters(client, s, false);
   impl->att = guarded(client, [&] {
     Status st(client);
-    return client.provider->attachDatabase(&st, utf8ToCp1252(s.database).c_str(), static_cast<unsigned>(dpb.size()),
+    return client.provider->attachDatabase(&st, s.database.c_str(), static_cast<unsigned>(dpb.size()),
                                            dpb.data());
   });
   return Connection(std::move(impl));
@@ -603,7 +686,7 @@ Connection Connection::create(const ConnectionSettings& s) {
   const auto dpb = connectionParameters(client, s, true);
   impl->att = guarded(client, [&] {
     Status st(client);
-    return client.provider->createDatabase(&st, utf8ToCp1252(s.database).c_str(), static_cast<unsigned>(dpb.size()),
+    return client.provider->createDatabase(&st, s.database.c_str(), static_cast<unsigned>(dpb.size()),
                                            dpb.data());
   });
   return Connection(std::move(impl));
@@ -613,7 +696,7 @@ Dataset Connection::query(std::string_view sql, const Params& params) { return i
 
 void Connection::forEach(std::string_view sql, const Params& params, const std::function<void(const RowView&)>& row) {
   impl_->inTransaction(nullptr, [&](ITransaction* t) {
-    guarded(*impl_->client, [&] {
+    impl_->call([&] {
       Statement s(*impl_->client, impl_->att, t, sql, params);
       const std::vector<std::string> names = s.columnNames();
       RowView view;
@@ -678,7 +761,7 @@ void Connection::executeScript(std::string_view script) {
     const std::string upper = asciiUpper(statement);
     if (upper == "COMMIT" || upper == "COMMIT WORK") continue;
     impl_->inTransaction(nullptr, [&](ITransaction* t) {
-      guarded(*impl_->client, [&] {
+      impl_->call([&] {
         Status st(*impl_->client);
         const std::string text = utf8ToCp1252(statement);
         impl_->att->execute(&st, t, static_cast<unsigned>(text.size()), text.c_str(), kDialect, nullptr, nullptr,
@@ -732,19 +815,23 @@ struct Transaction::Impl {
     repeated.reset();
     if (tra) {
       try {
-        Connection::Impl::finish(*connection->client, tra, false);
+        connection->finish(tra, false);
       } catch (...) {
       }
     }
   }
 };
 
-Transaction Connection::startTransaction() {
+Transaction Connection::startTransaction(LockWait wait) {
   auto impl = std::make_unique<Transaction::Impl>();
   impl->connection = impl_.get();
-  impl->tra = impl_->begin();
+  impl->tra = impl_->begin(wait);
   return Transaction(std::move(impl));
 }
+
+void Connection::cancelOperation() { impl_->cancel(); }
+
+void Connection::resume() { impl_->resume(); }
 
 Transaction::Transaction(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Transaction::Transaction(Transaction&&) noexcept = default;
@@ -788,7 +875,7 @@ void Transaction::commit() {
   impl_->repeated.reset();
   ITransaction* t = impl_->tra;
   impl_->tra = nullptr;
-  Connection::Impl::finish(*impl_->connection->client, t, true);
+  impl_->connection->finish(t, true);
 }
 
 void Transaction::rollback() {
@@ -796,7 +883,7 @@ void Transaction::rollback() {
   impl_->repeated.reset();
   ITransaction* t = impl_->tra;
   impl_->tra = nullptr;
-  Connection::Impl::finish(*impl_->connection->client, t, false);
+  impl_->connection->finish(t, false);
 }
 
 }  // namespace quirana::db

@@ -18,7 +18,12 @@ namespace quirana::db {
 // A database error; what() is the database's own text (UTF-8).
 class Error : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit Error(const std::string& text, intptr_t code = 0) : std::runtime_error(text), code_(code) {}
+  // A row this transaction wanted is held by another one that is still alive.
+  bool lockConflict() const;
+
+ private:
+  intptr_t code_;  // the database's first error code; 0 when the error is the program's own
 };
 
 // The client library could not be loaded.
@@ -40,6 +45,9 @@ struct ConnectionSettings {
 class Client;
 class Transaction;
 
+// What a transaction does when a row it changes is held by another one.
+enum class LockWait { Wait, NoWait };
+
 // Handed to a streaming reader for each fetched row.
 class RowView {
  public:
@@ -54,6 +62,7 @@ class RowView {
 };
 
 // Dialect 3, WIN1252, read committed (record version), wait on conflicts.
+// The database path is UTF-8, as every path of the program.
 // Statements run outside an explicit transaction commit on their own.
 class Connection {
  public:
@@ -81,7 +90,14 @@ class Connection {
   void executeScript(std::string_view script);
 
   // An explicit transaction on this connection; rolled back unless committed.
-  Transaction startTransaction();
+  Transaction startTransaction(LockWait wait = LockWait::Wait);
+
+  // Stops the statement this connection is running (a query, or a wait for
+  // a row another transaction holds) and every statement that starts until
+  // resume(); each fails with the database's error. Commits and rollbacks
+  // still run. Safe from any thread.
+  void cancelOperation();
+  void resume();
 
   // On-disk structure version, "major.minor".
   std::string odsVersion();

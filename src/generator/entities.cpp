@@ -22,16 +22,35 @@ EntityList entityList(TDM& dm) {
       break;
     }
     list.items.push_back({fmt::format("{:03}", empresas.at(r, "EMPRESA").asInt()), name,
-                          std::string(trimBlanks(empresas.at(r, "TIPO").asString()))});
+                          std::string(trimBlanks(empresas.at(r, "TIPO").asString())),
+                          std::string(trimBlanks(empresas.at(r, "CODAUDESP").asString()))});
   }
   return list;
 }
 
+std::string executiveCode(const EntityList& list) {
+  // As the window fills its list: each entity of type "1" sets it in turn.
+  std::string code;
+  for (const EntityItem& e : list.items)
+    if (e.TIPO == "1") code = e.CODAUDESP;
+  return code;
+}
+
+std::string registerNumber(std::string_view entidade) {
+  const std::string_view digits = trimBlanks(entidade);
+  if (digits.empty() || !allDigits(digits)) return {};
+  const size_t first = std::min(digits.find_first_not_of('0'), digits.size() - 1);
+  const std::string_view number = digits.substr(first);
+  // EMPRESA is an INTEGER.
+  if (number.size() > 10 || std::stoll(std::string(number)) > 2147483647) return {};
+  return std::string(number);
+}
+
 std::string entityType(TDM& dm, const std::string& entidade) {
-  const std::string_view number = trimBlanks(entidade);
-  if (number.empty() || number.find_first_not_of("0123456789") != std::string_view::npos) return {};
+  const std::string number = registerNumber(entidade);
+  if (number.empty()) return {};
   const db::Dataset empresas = dm.CdsEmpresa();
-  const long row = empresas.find({"EMPRESA"}, {std::to_string(std::stoi(std::string(number)))});
+  const long row = empresas.find({"EMPRESA"}, {number});
   return row < 0 ? std::string() : std::string(trimBlanks(empresas.at(row, "TIPO").asString()));
 }
 

@@ -15,6 +15,7 @@ struct EntityItem {
   std::string number;  // three digits
   std::string name;
   std::string TIPO;
+  std::string CODAUDESP;
   // "001 - NAME"
   std::string item() const { return number + " - " + name; }
 };
@@ -29,6 +30,14 @@ struct EntityList {
 // "SELECT * FROM TABEMPRESA" in its order, up to the first entity whose
 // court code ("CODAUDESP") is blank.
 EntityList entityList(TDM& dm);
+
+// Court code of the executive (the entity of type "1") among the entities
+// listed; empty when none is.
+std::string executiveCode(const EntityList& list);
+
+// The entity number typed ("007") as the register keeps it ("7"); empty when
+// the text is not a number the register can hold.
+std::string registerNumber(std::string_view entidade);
 
 // "TIPO" of the entity with this number, read from the register each time;
 // empty when there is none.

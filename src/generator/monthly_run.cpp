@@ -6,6 +6,7 @@
 #include "common/field_formatter.hpp"
 #include "common/text.hpp"
 #include "generator/catalog.hpp"
+#include "generator/entities.hpp"
 #include "validation/tmsg.hpp"
 
 namespace quirana::generator {
@@ -50,7 +51,10 @@ MonthlyRun::MonthlyRun(TDM& dm, UserInterface& ui, RunObserver& observer, const 
 
 MonthlyRun::~MonthlyRun() = default;
 
-void MonthlyRun::cancel() { state_.PararProgresso = true; }
+void MonthlyRun::cancel() {
+  state_.PararProgresso = true;
+  dm_.cancelOperation();
+}
 
 bool MonthlyRun::prepare(const RunRequest& request) {
   db::Connection& db = dm_.Conexao();
@@ -70,10 +74,12 @@ bool MonthlyRun::prepare(const RunRequest& request) {
     return false;
   }
   requireDigits(std::string(entity), "a entidade");
-  state_.entidade = fmt::format("{:03}", std::stoi(std::string(entity)));
+  // A number the register cannot hold finds no entity.
+  const std::string number = registerNumber(entity);
+  state_.entidade = std::string(number.size() < 3 ? 3 - number.size() : 0, '0') + number;
 
   const db::Dataset empresas = dm_.CdsEmpresa();
-  const long row = empresas.find({"EMPRESA"}, {std::to_string(std::stoi(state_.entidade))});
+  const long row = number.empty() ? -1 : empresas.find({"EMPRESA"}, {number});
   state_.IDPESSOA = row < 0 ? std::string() : std::string(trimBlanks(empresas.at(row, "CODAUDESP").asString()));
   if (state_.IDPESSOA.empty()) {
     ui_.show({"Atenção", "Entidade não possui Código do Órgão do TCE cadastrado no sistema", Icon::Warning});
@@ -83,8 +89,7 @@ bool MonthlyRun::prepare(const RunRequest& request) {
   if (request.month < 1 || request.month > 12) throw std::runtime_error("Mês de referência inválido");
   state_.Mes = fmt::format("'{:02}'", request.month);
   state_.TIPO_IDPESSOA = std::string(trimBlanks(empresas.at(row, "TIPO").asString()));
-  const long executive = empresas.find({"TIPO"}, {"1"});
-  if (executive >= 0) state_.IDPESSOA_EXECUTORA = std::string(trimBlanks(empresas.at(executive, "CODAUDESP").asString()));
+  state_.IDPESSOA_EXECUTORA = executiveCode(entityList(dm_));
 
   const db::Dataset processes = db.query(
       "SELECT NUMLIC FROM CADLIC A INNER JOIN TABEMPRESA B ON B.EMPRESA = A.EMPRESA WHERE B.CODAUDESP = " +
@@ -101,27 +106,44 @@ bool MonthlyRun::prepare(const RunRequest& request) {
     return false;
   }
 
+  // Nothing is deleted or created while another run of the entity and month
+  // is alive.
+  try {
+    lock_.emplace(db, state_.IDPESSOA, state_.entidade, state_.Mexer, request.month, "Geração mensal");
+  } catch (const RunLockRefused& e) {
+    ui_.show({"Atenção", e.what(), Icon::Error});
+    return false;
+  }
+  // The opening, closing and resend packages of a month are packages of
+  // their own: January's regular package does not send again what the
+  // opening package sent.
+  state_.PACOTE = state_.IDPESSOA + "/" + state_.Mexer + fmt::format("{:02}", request.month) +
+                  (state_.REENVIO ? "/R" : state_.Abertura ? "/A" : state_.Encerramento ? "/E" : "");
+  state_.inicio = Timestamp::now();
+
+  // The root and the entity's folder exist whichever folder the package goes
+  // to; a folder the user chose is used as it is.
+  const std::string root = dm_.VarLocalServidor;
+  std::error_code ignored;
+  std::filesystem::create_directory(root, ignored);
+  std::filesystem::create_directory(root + state_.entidade, ignored);
   if (request.pasta.empty()) {
-    const char sep = dm_.config().separator();
-    const std::string root = dm_.VarLocalServidor;
-    std::error_code ignored;
-    std::filesystem::create_directory(root, ignored);
-    std::filesystem::create_directory(root + state_.entidade, ignored);
-    state_.pasta = automaticFolder(root, state_.entidade, state_.Mexer, request.month, sep);
+    state_.pasta = automaticFolder(root, state_.entidade, state_.Mexer, request.month, dm_.config().separator());
+    std::error_code ec;
+    std::filesystem::create_directory(state_.pasta, ec);
+    if (ec || !std::filesystem::is_directory(state_.pasta))
+      throw std::runtime_error(fmt::format("Não foi possível criar a pasta {}: {}", state_.pasta.string(),
+                                           ec ? ec.message() : "não é uma pasta"));
   } else {
     state_.pasta = request.pasta;
   }
-  std::error_code ec;
-  std::filesystem::create_directories(state_.pasta, ec);
-  if (ec || !std::filesystem::is_directory(state_.pasta))
-    throw std::runtime_error(
-        fmt::format("Não foi possível criar a pasta {}: {}", state_.pasta.string(), ec ? ec.message() : "não é uma pasta"));
 
   state_.CdsGerarArquivos = request.selection;
   return true;
 }
 
 RunResult MonthlyRun::execute(const RunRequest& request) {
+  dm_.resumeAfterCancel();
   try {
     if (!prepare(request)) return RunResult::NotStarted;
     TMSG::LogTarget target(log_);
@@ -134,10 +156,19 @@ RunResult MonthlyRun::execute(const RunRequest& request) {
       runModule(i);
     }
   } catch (const std::exception& e) {
+    dm_.resumeAfterCancel();
     abandonCurrentFile();
-    ui_.show({"Erro", e.what(), Icon::Error});
-    return RunResult::Failed;
+    lock_.reset();
+    // A cancel stops the database call it finds running, which then fails:
+    // that failure is the cancel itself.
+    if (!cancelled()) {
+      ui_.show({"Erro", e.what(), Icon::Error});
+      return RunResult::Failed;
+    }
+    cutShort_ = true;
   }
+  dm_.resumeAfterCancel();
+  lock_.reset();
   // A cancel that came after the last file closed stopped nothing: the
   // package is what its files say.
   const bool wasCancelled = cutShort_;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "database/data_module.hpp"
+#include "database/run_lock.hpp"
 #include "common/user_interface.hpp"
 #include "common/record_file.hpp"
 #include "common/record_layout.hpp"
@@ -66,7 +67,9 @@ class MonthlyRun {
   // "&Gerar Arquivos": checks, run state, the eleven module steps, the
   // final message.
   RunResult execute(const RunRequest& request);
-  // "Cancela&r" during a run; safe from any thread.
+  // "Cancela&r" during a run, or a termination signal; safe from any
+  // thread. A database call that is waiting (on a row another transaction
+  // holds) is stopped too.
   void cancel();
 
   // ---- the writer frame ----
@@ -155,6 +158,7 @@ class MonthlyRun {
   // never reached. A cancel after the last file closed leaves it false.
   bool cutShort_ = false;
   FileCalls* fileCalls_ = &systemFileCalls();
+  std::optional<RunLock> lock_;
 };
 
 }  // namespace quirana::generator

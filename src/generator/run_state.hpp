@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 
+#include "common/date.hpp"
+
 namespace quirana::generator {
 
 struct RunState {
@@ -26,6 +28,13 @@ struct RunState {
   bool ExisteErro = false;
   // Selection table: file name -> "Gerar" (module nodes are absent).
   std::map<std::string, bool> CdsGerarArquivos;
+  // The package of the run, court code "/" year and month ("3101/201303"),
+  // followed by "/A", "/E" or "/R" for the opening, closing and resend
+  // packages, and when the run started: kept with every sent mark it sets,
+  // so that a rerun of the package writes its marked rows again and the rows
+  // other packages marked stay out.
+  std::string PACOTE;
+  Timestamp inicio;
   std::string entidade;       // entity number, three digits
   std::filesystem::path pasta;  // target folder of the package
 };

@@ -76,7 +76,8 @@ void LeiAto(MonthlyRun& run) {
       "A.TIPO_COD AS TIPO, A.ESCOPO_COD AS ESCOPO, A.ANOLEI AS ANO_LEI, CAST(A.DTLEI as date) AS DTLEI, "
       "A.ANOINICIAL AS ANO_APLIC "
       "FROM PR_LEIATO A "
-      "WHERE COALESCE(A.EXCLUIDO_SIMAM,'N') = 'N' AND COALESCE(A.ENVIADO_TCE,'N') <> 'S'");
+      "WHERE COALESCE(A.EXCLUIDO_SIMAM,'N') = 'N' AND (COALESCE(A.ENVIADO_TCE,'N') <> 'S' OR A.ENVIADO_TCE_PACOTE = ?)",
+      {db::Value(run.state().PACOTE)});
   const int Mexer = std::stoi(run.state().Mexer);
   run.eachRow([&](db::Dataset& q) {
     run.check(TMSG::LeiAto_MSG(q, run.state().TIPO_IDPESSOA, Mexer));
@@ -88,7 +89,9 @@ void LeiAto(MonthlyRun& run) {
     run.line(kLeiAto, {run.state().IDPESSOA, q.str("COD"), run.state().IDPESSOA_EXECUTORA, q.str("TIPO"),
                        q.str("ESCOPO"), numberOnly ? emptyField : LEI, numberOnly ? emptyField : q.str("ANO_LEI"),
                        numberOnly ? emptyField : q.str("DTLEI"), numberOnly ? LEI : emptyField, q.str("ANO_APLIC")});
-    run.markSent("UPDATE PR_LEIATO Z SET Z.ENVIADO_TCE = 'S' WHERE Z.CODIGO = ?", {q.field("COD")});
+    run.markSent("UPDATE PR_LEIATO Z SET Z.ENVIADO_TCE = 'S', Z.ENVIADO_TCE_PACOTE = ?, Z.ENVIADO_TCE_EM = ? "
+                 "WHERE Z.CODIGO = ?",
+                 {db::Value(run.state().PACOTE), db::Value(run.state().inicio), q.field("COD")});
   });
 }
 

@@ -234,12 +234,15 @@ void FonteReceita(MonthlyRun& run) {
       "FROM VINCODIGO A "
       "INNER JOIN pr_associafontes PR ON PR.codigo = CAST(A.vincodigo_tce2 AS INTEGER) "
       "INNER JOIN pr_fontepadrao F ON F.fonte = PR.fonte" +
-      std::string(s.Abertura ? " WHERE COALESCE(A.TIPOREENVIO,'') <> '2013' AND COALESCE(A.ENVIADO_TCE,'N') <> 'S' "
-                             : " WHERE  COALESCE(A.ENVIADO_TCE,'N') <> 'S' "));
+      std::string(s.Abertura ? " WHERE COALESCE(A.TIPOREENVIO,'') <> '2013' AND " : " WHERE ") +
+      "(COALESCE(A.ENVIADO_TCE,'N') <> 'S' OR A.ENVIADO_TCE_PACOTE = ?)",
+      {db::Value(s.PACOTE)});
   run.eachRow([&](db::Dataset& q) {
     run.line(kFonteReceita, {s.IDPESSOA, q.str("FONTE"), q.str("FONTEPADRAO"), q.str("ORIGEM"), q.str("APLICACAO"),
                              q.str("DESDOBRAMENTO"), q.str("DETALHAMENTO"), q.str("NOME_FONTE")});
-    run.markSent("UPDATE VINCODIGO Z SET Z.ENVIADO_TCE = 'S' WHERE Z.VINCODIGO = ?", {q.field("FONTE")});
+    run.markSent("UPDATE VINCODIGO Z SET Z.ENVIADO_TCE = 'S', Z.ENVIADO_TCE_PACOTE = ?, Z.ENVIADO_TCE_EM = ? "
+                 "WHERE Z.VINCODIGO = ?",
+                 {db::Value(s.PACOTE), db::Value(s.inicio), q.field("FONTE")});
   });
 }
 
@@ -360,13 +363,18 @@ const RecordLayout kPlanoDespOrcamentaria{"PlanoDespOrcamentaria",
 void PlanoDespOrcamentaria(MonthlyRun& run) {
   if (!run.Cria_Arquivo("PlanoDespOrcamentaria")) return;
   const auto& s = run.state();
-  run.query("SELECT A.* FROM tabcatec_sub A WHERE A.VALIDO = 'S' AND COALESCE(A.ENVIADO_TCE,'N') <> 'S' ");
+  run.query(
+      "SELECT A.* FROM tabcatec_sub A WHERE A.VALIDO = 'S' "
+      "AND (COALESCE(A.ENVIADO_TCE,'N') <> 'S' OR A.ENVIADO_TCE_PACOTE = ?)",
+      {db::Value(s.PACOTE)});
   run.eachRow([&](db::Dataset& q) {
     run.check(TMSG::PlanoDespOrcamentaria_MSG(q));
     run.line(kPlanoDespOrcamentaria,
              {s.IDPESSOA, q.str("CATEGORIA"), q.str("GRUPO"), q.str("MODALIDADE"), q.str("ELEMENTO"), q.str("DESDOBRO"),
               q.str("SUBDESDOBRO"), s.Mexer, TiraEnter(q.str("NOME")), std::string(trimBlanks(q.str("TIPO_CAT")))});
-    run.markSent("UPDATE tabcatec_sub Z SET Z.ENVIADO_TCE = 'S' WHERE Z.CATECSUB = ?", {q.field("CATECSUB")});
+    run.markSent("UPDATE tabcatec_sub Z SET Z.ENVIADO_TCE = 'S', Z.ENVIADO_TCE_PACOTE = ?, Z.ENVIADO_TCE_EM = ? "
+                 "WHERE Z.CATECSUB = ?",
+                 {db::Value(s.PACOTE), db::Value(s.inicio), q.field("CATECSUB")});
   });
 }
 
@@ -405,9 +413,9 @@ void PlanoRecOrcamentaria(MonthlyRun& run) {
   const std::string sql =
       "SELECT DISTINCT CASE WHEN z.codre IS NOT NULL THEN A.codre ELSE A.CODRE_ORIGEM END AS CODRE_ORIGEM "
       "FROM RECTAB A LEFT JOIN RECTAB Z ON Z.codre = A.codre_origem AND Z.tipo = 'S' "
-      "WHERE A.VALIDO = 'S' AND COALESCE(A.ENVIADO_TCE,'N') <> 'S' "
+      "WHERE A.VALIDO = 'S' AND (COALESCE(A.ENVIADO_TCE,'N') <> 'S' OR A.ENVIADO_TCE_PACOTE = ?) "
       "AND SUBSTRING(A.CODRE FROM 1 FOR 4) <> '9999' AND SUBSTRING(A.CODRE FROM 1 FOR 2) <> '95'";
-  const bool any = run.query(sql) > 0;
+  const bool any = run.query(sql, {db::Value(s.PACOTE)}) > 0;
   run.SQL_MEMO(sql, "PlanoRecOrcamentaria.txt");
   db::Connection& db = run.dm().Conexao();
   run.eachRow([&](db::Dataset& q) {
@@ -419,7 +427,9 @@ void PlanoRecOrcamentaria(MonthlyRun& run) {
         joined({{s.IDPESSOA},
                 revenueCode(code.asString()),
                 {s.Mexer, known ? CdsAux4.str("NOMRE") : std::string(), known ? CdsAux4.str("TIPO") : std::string()}}));
-    run.markSent("UPDATE RECTAB Z SET Z.ENVIADO_TCE = 'S' WHERE Z.CODRE = ? ", {code});
+    run.markSent("UPDATE RECTAB Z SET Z.ENVIADO_TCE = 'S', Z.ENVIADO_TCE_PACOTE = ?, Z.ENVIADO_TCE_EM = ? "
+                 "WHERE Z.CODRE = ? ",
+                 {db::Value(s.PACOTE), db::Value(s.inicio), code});
   });
   if (!any || run.cancelled()) return;
   for (const FundebLine& f : kFundeb)

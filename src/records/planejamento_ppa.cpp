@@ -573,16 +573,20 @@ void ProjetoAtividade(MonthlyRun& run) {
   const auto& s = run.state();
   run.query(
       "SELECT DISTINCT A.PROJATIV, B.NOME FROM DESDIS A INNER JOIN TABPROJATIV B ON B.PROJATIV = A.PROJATIV "
-      "WHERE COALESCE(B.ENVIADO_TCE,'N') <> 'S' "
+      "WHERE (COALESCE(B.ENVIADO_TCE,'N') <> 'S' OR B.ENVIADO_TCE_PACOTE = ?) "
       "UNION "
       "SELECT DISTINCT A.PROJATIV, B.NOME FROM PPA_ACOES A INNER JOIN PPA_PROGRAMA D ON D.CODPROG = A.CODPROG "
       "INNER JOIN TABPROJATIV B ON B.PROJATIV = A.PROJATIV WHERE NOT EXISTS (SELECT 1 FROM DESDIS Z "
       "WHERE Z.UNIDADE = A.UNIDADE AND Z.ORGAO = A.ORGAO AND Z.FUNCAO = A.FUNCAO AND Z.SUBFUNCAO = A.SUBFUNCAO "
-      "AND Z.PROGRAMA = D.PROGRAMA AND Z.PROJATIV = A.PROJATIV) AND COALESCE(B.ENVIADO_TCE,'N') <> 'S'");
+      "AND Z.PROGRAMA = D.PROGRAMA AND Z.PROJATIV = A.PROJATIV) "
+      "AND (COALESCE(B.ENVIADO_TCE,'N') <> 'S' OR B.ENVIADO_TCE_PACOTE = ?)",
+      {db::Value(s.PACOTE), db::Value(s.PACOTE)});
   run.eachRow([&](db::Dataset& q) {
     run.line(kProjetoAtividade, {s.IDPESSOA, q.str("PROJATIV"), s.Mexer, q.str("NOME")});
     // Sent once: the mark commits with the file.
-    run.markSent("UPDATE TABPROJATIV Z SET Z.ENVIADO_TCE = 'S' WHERE Z.PROJATIV = ?", {q.field("PROJATIV")});
+    run.markSent("UPDATE TABPROJATIV Z SET Z.ENVIADO_TCE = 'S', Z.ENVIADO_TCE_PACOTE = ?, Z.ENVIADO_TCE_EM = ? "
+                 "WHERE Z.PROJATIV = ?",
+                 {db::Value(s.PACOTE), db::Value(s.inicio), q.field("PROJATIV")});
   });
 }
 

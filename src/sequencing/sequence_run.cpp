@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "database/error_translator.hpp"
+#include "generator/entities.hpp"
 #include "common/text.hpp"
 #include "sequencing/batched_statement.hpp"
 #include "sequencing/kinds.hpp"
@@ -113,12 +114,14 @@ bool SequenceRun::prepare(const SequenceRequest& request) {
     throw std::runtime_error("Valor inválido para o exercício (MEXER): \"" + run_.MEXER + "\"");
 
   const std::string entity(trimBlanks(request.entidade));
-  if (!allDigits(entity)) {
+  if (entity.empty() || !allDigits(entity)) {
     ui_.show({"Atenção", "Selecione uma Entidade.", Icon::Warning});
     return false;
   }
+  // A number the register cannot hold finds no entity.
+  const std::string number = generator::registerNumber(entity);
   const db::Dataset empresas = dm_.CdsEmpresa();
-  const long row = empresas.find({"EMPRESA"}, {std::to_string(std::stoll(entity))});
+  const long row = number.empty() ? -1 : empresas.find({"EMPRESA"}, {number});
   run_.IDPESSOA = row < 0 ? std::string() : std::string(trimBlanks(empresas.at(row, "CODAUDESP").asString()));
   if (run_.IDPESSOA.empty()) {
     ui_.show({"Atenção", "Entidade não possui Código do Órgão do TCE cadastrado no sistema", Icon::Warning});
@@ -136,12 +139,31 @@ bool SequenceRun::prepare(const SequenceRequest& request) {
   for (const std::string& id : request.kinds)
     if (std::none_of(kinds_.begin(), kinds_.end(), [&](const SequenceKind& k) { return k.id == id; }))
       throw std::invalid_argument("Tipo de sequência desconhecido: " + id);
+  // Renumbering a month that is being generated would change the package
+  // under its writer.
+  try {
+    lock_.emplace(dm_.Conexao(), run_.IDPESSOA, fmt::format("{:0>3}", number), run_.MEXER, request.month,
+                  "Atualização de sequências");
+  } catch (const RunLockRefused& e) {
+    ui_.show({"Atenção", e.what(), Icon::Error});
+    return false;
+  }
   return true;
 }
 
 SequenceResult SequenceRun::execute(const SequenceRequest& request) {
   cancelled_ = false;
   sql_.clear();
+  dm_.resumeAfterCancel();
+  // The run lock is freed on every way out, once a cancel has stopped.
+  struct Release {
+    TDM& dm;
+    std::optional<RunLock>& lock;
+    ~Release() {
+      dm.resumeAfterCancel();
+      lock.reset();
+    }
+  } release{dm_, lock_};
   try {
     if (!prepare(request)) return SequenceResult::NotStarted;
     for (const SequenceKind& kind : kinds_) {
@@ -157,6 +179,9 @@ SequenceResult SequenceRun::execute(const SequenceRequest& request) {
       }
     }
   } catch (const db::Error& e) {
+    // A cancel stops the database call it finds running, which then fails:
+    // the kind is rolled back as in any cancel.
+    if (cancelled_) return SequenceResult::Cancelled;
     Tratar_Erro(e.what(), [this] { return dm_.readMaintenanceLock(); }).show(ui_);
     return SequenceResult::Failed;
   } catch (const std::exception& e) {

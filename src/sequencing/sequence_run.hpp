@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "database/data_module.hpp"
+#include "database/run_lock.hpp"
 #include "common/user_interface.hpp"
 #include "common/wait_indicator.hpp"
 #include "sequencing/sequence_kinds.hpp"
@@ -44,8 +45,13 @@ class SequenceRun {
               const std::vector<SequenceKind>& kinds = sequenceKinds());
 
   SequenceResult execute(const SequenceRequest& request);
-  // May be called from another thread; the current kind is rolled back.
-  void cancel() { cancelled_ = true; }
+  // May be called from another thread; the current kind is rolled back. A
+  // database call that is waiting (on a row another transaction holds) is
+  // stopped too.
+  void cancel() {
+    cancelled_ = true;
+    dm_.cancelOperation();
+  }
 
   int Erros() const { return Erros_; }
   const RunContext& context() const { return run_; }
@@ -72,6 +78,7 @@ class SequenceRun {
   int Erros_ = 0;
   std::atomic<bool> cancelled_{false};
   std::vector<std::string> sql_;
+  std::optional<RunLock> lock_;
 };
 
 }  // namespace quirana::sequencing

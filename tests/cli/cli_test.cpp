@@ -1,10 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 
+#include "database/data_module.hpp"
 #include "support/temp_folder.hpp"
 
 namespace quirana {
@@ -15,8 +20,9 @@ struct CliRun {
   std::string output;  // standard output and error together
 };
 
-CliRun quirana(const std::string& args) {
-  const std::string command = std::string(QUIRANA_CLI) + " " + args + " 2>&1";
+CliRun quirana(const std::string& args, const std::string& folder = "") {
+  const std::string command =
+      (folder.empty() ? "" : "cd '" + folder + "' && ") + std::string(QUIRANA_CLI) + " " + args + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   std::string output;
   std::array<char, 4096> buffer;
@@ -160,6 +166,92 @@ TEST(CommandLine, FilesWithoutWriterAreNotASuccess) {
   EXPECT_EQ(missing.output.find("sucesso"), std::string::npos) << missing.output;
   EXPECT_FALSE(std::filesystem::exists(folder / "pacote" / "PlanoContabil.txt"));
   EXPECT_TRUE(std::filesystem::exists(folder / "pacote" / "Orgao.txt"));
+}
+
+TEST(CommandLine, TheConfigurationNamedIsTheOneRead) {
+  testing::TempFolder folder;
+  std::ofstream(folder / "VAZIO.INI").close();
+  std::ofstream(folder / "OUTRO.INI") << "[Geral]\r\nAno=2013\r\n";
+  for (const char* name : {"VAZIO.INI", "OUTRO.INI"}) {
+    const std::string file = (folder / name).string();
+    for (const std::string& command : {"info --ini " + file, "caminho B --ini " + file,
+                                       "gerar --ini " + file + " --entidade 001 --mes 03",
+                                       "sequencias --ini " + file + " --entidade 001 --mes 03 --tipos 8",
+                                       "trava --ini " + file}) {
+      const CliRun r = quirana(command);
+      EXPECT_EQ(r.status, 2) << command;
+      EXPECT_NE(r.output.find(file + " não é uma configuração do QORN: falta a seção [QORN]"), std::string::npos)
+          << command << "\n" << r.output;
+    }
+  }
+  // Another name is read, not the folder's QORN.INI; a relative folder is the
+  // file's own folder's, whatever the current directory.
+  std::filesystem::create_directory(folder / "inst");
+  writeIni(folder / "inst" / "QORN.INI", "Ano=1999\r\n");
+  writeIni(folder / "inst" / "EMPRESA.INI", "Ano=2013\r\nCaminho_Base_Dados=dados/\r\n");
+  const std::string expected = (folder / "inst").string() + "/dados/ARQ2013/\n";
+  EXPECT_EQ(quirana("caminho B --ini " + (folder / "inst" / "EMPRESA.INI").string()).output, expected);
+  EXPECT_EQ(quirana("caminho D --ini inst/EMPRESA.INI", folder.path().string()).output,
+            (folder / "inst").string() + "/dados/ARQ2013/\n");
+  writeIni(folder / "inst" / "EMPRESA.INI", "Ano=2013\r\n");
+  EXPECT_EQ(quirana("caminho B --ini EMPRESA.INI", (folder / "inst").string()).output,
+            (folder / "inst").string() + "/ARQ2013/\n");
+}
+
+// A demo installation for the package commands.
+class PackageCommand : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(quirana("demo " + (folder / "demo").string()).status, 0); }
+  std::string ini() const { return (folder / "demo" / "QORN.INI").string(); }
+  int64_t actsSent() {
+    TDM dm{Configuration::fromFile(ini())};
+    return dm.Conexao().scalar("SELECT COUNT(*) FROM PR_LEIATO WHERE ENVIADO_TCE = 'S'").asInt();
+  }
+  testing::TempFolder folder;
+};
+
+TEST_F(PackageCommand, ClearWordsForOddInput) {
+  const CliRun huge = quirana("gerar --ini " + ini() + " --entidade 99999999999999999999 --mes 3");
+  EXPECT_EQ(huge.status, 2) << huge.output;
+  EXPECT_NE(huge.output.find("Entidade não possui Código do Órgão do TCE cadastrado no sistema"), std::string::npos)
+      << huge.output;
+  EXPECT_EQ(huge.output.find("stoi"), std::string::npos) << huge.output;
+
+  // Every file of the run has its line, those not generated too.
+  const CliRun one = quirana("gerar --ini " + ini() + " --entidade 1 --mes 3 --arquivos PessoaAM");
+  EXPECT_EQ(one.status, 0) << one.output;
+  EXPECT_NE(one.output.find("OK             PessoaAM.txt"), std::string::npos) << one.output;
+  EXPECT_NE(one.output.find("NÃO GERADO     LeiAto.txt"), std::string::npos) << one.output;
+  EXPECT_NE(one.output.find("NÃO GERADO     EstornoDiarioArrecadacao.txt"), std::string::npos) << one.output;
+}
+
+TEST_F(PackageCommand, AClosedOutputStopsTheRunWithAWord) {
+  const int64_t before = actsSent();
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  close(out[0]);  // nobody reads: every write fails with EPIPE
+  const std::string errors = (folder / "erros.txt").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const std::string file = ini();
+  char* const argv[] = {const_cast<char*>(QUIRANA_CLI), const_cast<char*>("gerar"),      const_cast<char*>("--ini"),
+                        const_cast<char*>(file.c_str()), const_cast<char*>("--entidade"), const_cast<char*>("001"),
+                        const_cast<char*>("--mes"),        const_cast<char*>("03"),         nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, QUIRANA_CLI, &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  std::ifstream in(errors);
+  std::stringstream said;
+  said << in.rdbuf();
+  EXPECT_NE(said.str().find("a saída padrão foi fechada antes do fim (EPIPE)"), std::string::npos) << said.str();
+  EXPECT_EQ(actsSent(), before);  // stopped as a cancel: no file kept its marks
 }
 
 }  // namespace

@@ -108,12 +108,48 @@ TEST_F(ConfigTest, CaminhoDBWithWindowsSeparator) {
       {"path ending in the separator gets no second one", "Caminho_Base_Dados=D:\\BASES\\\r\n", "TD",
        "D:\\BASES\\TABDEF\\"},
       {"no year", "Caminho_Base_Dados=C:\\QORN_8\\ENT\\\r\n", "B", "C:\\QORN_8\\ENT\\ARQ\\"},
-      {"no configuration at all, D", "", "D", "ARQ\\"},
       {"no configuration at all, TB", "", "TB", "\\TABDEF\\"},
   };
   for (const auto& c : cases) {
     writeIni("[QORN]\r\n" + c.qorn);
     EXPECT_EQ(windows().CaminhoDB(c.code), c.expected) << c.what;
+  }
+  // A relative folder of this machine is the program folder's, never the
+  // current directory's.
+  writeIni("[QORN]\r\n");
+  EXPECT_EQ(windows().CaminhoDB("D"), (program() / "").string() + "ARQ\\");
+  writeIni("[QORN]\r\nAno=2013\r\nCaminho_Base_Dados=dados\\\r\n");
+  EXPECT_EQ(windows().CaminhoDB("B"), (program() / "").string() + "dados\\ARQ2013\\");
+  EXPECT_EQ(windows().CaminhoDB("TD"), (program() / "").string() + "dados\\TABDEF\\");
+}
+
+TEST_F(ConfigTest, TheFileNamedIsTheOneRead) {
+  writeIni("[QORN]\r\nAno=1999\r\n");
+  writeIni("[qorn]\r\nAno=2013\r\n[Quirana2013]\r\nPASTAAUTOMATICA=N\r\n", "ENTIDADE.INI");
+  const Configuration named = Configuration::fromFile(program() / "ENTIDADE.INI");
+  EXPECT_EQ(named.programFolder(), program());
+  EXPECT_EQ(named.ano(), "2013");
+  EXPECT_EQ(named.setting("PASTAAUTOMATICA"), "N");
+  named.setSetting("PASTACAMINHO", "X");
+  EXPECT_NE(readBytes(program() / "ENTIDADE.INI").find("PASTACAMINHO=X"), std::string::npos);
+  EXPECT_EQ(readBytes(program() / "QORN.INI"), "[QORN]\r\nAno=1999\r\n");
+
+  const struct {
+    const char* name;
+    const char* bytes;
+    const char* message;
+  } refused[] = {{"VAZIO.INI", "", "não é uma configuração do QORN: falta a seção [QORN]"},
+                 {"OUTRO.INI", "[QORN_8]\r\nAno=2013\r\n", "não é uma configuração do QORN: falta a seção [QORN]"},
+                 {"NADA.INI", nullptr, "Arquivo de configuração não encontrado: "}};
+  for (const auto& c : refused) {
+    if (c.bytes) writeIni(c.bytes, c.name);
+    try {
+      Configuration::fromFile(program() / c.name);
+      ADD_FAILURE() << c.name;
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find((program() / c.name).string()), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
   }
 }
 

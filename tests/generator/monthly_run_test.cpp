@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "generator/catalog.hpp"
 #include "generator/selection.hpp"
 #include "support/package_run.hpp"
@@ -394,19 +397,157 @@ TEST(MonthlyRun, ResendPackageCarriesTheMarkedProcesses) {
   EXPECT_EQ(seen, " '12' , '15' ");
 }
 
-TEST(MonthlyRun, AFolderThatCannotBeCreatedStopsTheRunWithItsReason) {
+TEST(MonthlyRun, AChosenFolderIsUsedAsChosenAndTheEntityFoldersAlwaysExist) {
   Installation inst(true);
-  std::ofstream(inst.folder() / "arquivo") << "x";
-  generator::RunRequest request;
+  RunRequest request;
   request.entidade = "001";
   request.month = 3;
-  request.pasta = inst.folder() / "arquivo" / "pacote";
+  request.pasta = inst.folder() / "escolhida";
+  request.selection["PessoaAM"] = true;
   testing::RecordingObserver observer;
   RecordingUserInterface ui;
-  const WriterTable none;
-  MonthlyRun run(inst.dm(), ui, observer, none);
+  const WriterTable writers = {{"PessoaAM", WithRows}};
+  MonthlyRun run(inst.dm(), ui, observer, writers);
   EXPECT_EQ(run.execute(request), RunResult::Failed);
-  EXPECT_NE(ui.shown.back().text.find("Não foi possível criar a pasta"), std::string::npos);
+  EXPECT_NE(ui.shown.back().text.find("Não foi possível criar o arquivo"), std::string::npos) << ui.shown.back().text;
+  EXPECT_FALSE(std::filesystem::exists(request.pasta));
+  EXPECT_TRUE(std::filesystem::is_directory(inst.dm().VarLocalServidor + "001"));
+  EXPECT_EQ(sentMarks(inst), 0);
+}
+
+std::string executive;
+void SeesTheExecutive(MonthlyRun& run) { executive = run.state().IDPESSOA_EXECUTORA; }
+
+TEST(MonthlyRun, TheExecutiveIsOneOfTheEntitiesTheWindowLists) {
+  Installation inst(true);
+  const WriterTable writers = {{"PessoaAM", SeesTheExecutive}};
+  inst.db().execute("UPDATE TABEMPRESA SET TIPO = 3 WHERE EMPRESA = 1");
+  inst.db().execute("UPDATE TABEMPRESA SET TIPO = 1 WHERE EMPRESA = 3");
+  EXPECT_EQ(runPackage(inst, {.writers = &writers})->result, RunResult::Success);
+  EXPECT_EQ(executive, "3103");
+  // The list stops at an entity without court code, before the executive.
+  inst.db().execute("UPDATE TABEMPRESA SET CODAUDESP = NULL WHERE EMPRESA = 2");
+  EXPECT_EQ(runPackage(inst, {.writers = &writers})->result, RunResult::Success);
+  EXPECT_EQ(executive, "");
+}
+
+// A run of the same entity and month started while PessoaAM is being
+// written, from another connection as another workstation would.
+struct SecondRun {
+  TDM* dm = nullptr;
+  int month = 3;
+  RunResult result = RunResult::Success;
+  RecordingUserInterface ui;
+};
+SecondRun* second = nullptr;
+
+void StartsASecondRun(MonthlyRun& run) {
+  if (!run.Cria_Arquivo("PessoaAM")) return;
+  run.query("SELECT EMPRESA, NOME FROM TABEMPRESA ORDER BY EMPRESA");
+  run.eachRow([&](db::Dataset& q) {
+    run.line({{q.str("EMPRESA"), "N", 3}, {q.str("NOME"), "S", 10}});
+    run.markSent("UPDATE TABEMPRESA SET ADM = 'X' WHERE EMPRESA = ?", {q.field("EMPRESA")});
+    if (q.recNo() != 2) return;
+    RunRequest request;
+    request.entidade = "001";
+    request.month = second->month;
+    request.pasta = run.state().pasta;
+    request.selection["PessoaAM"] = true;
+    testing::RecordingObserver observer;
+    // Rows this run marks are not for another run to wait on here.
+    const WriterTable none;
+    MonthlyRun other(*second->dm, second->ui, observer, none);
+    second->result = other.execute(request);
+  });
+}
+
+TEST(RunLock, ASecondRunOfTheEntityAndMonthIsRefusedAtOnceAndChangesNothing) {
+  Installation inst(true);
+  TDM workstation{Configuration(inst.folder())};
+  SecondRun refused{&workstation};
+  second = &refused;
+  const WriterTable writers = {{"PessoaAM", StartsASecondRun}};
+  auto first = runPackage(inst, {.files = {"PessoaAM"}, .writers = &writers});
+  EXPECT_EQ(first->result, RunResult::Success);
+  EXPECT_EQ(refused.result, RunResult::NotStarted);
+  ASSERT_EQ(refused.ui.shown.size(), 1u);
+  const Message& m = refused.ui.shown[0];
+  EXPECT_EQ(m.icon, Icon::Error);
+  EXPECT_NE(m.text.find("A entidade 001 já tem uma execução em andamento para o mês 03/2013: Geração mensal iniciada em "),
+            std::string::npos)
+      << m.text;
+  EXPECT_NE(m.text.find(" na estação "), std::string::npos);
+  EXPECT_NE(m.text.find(" pelo usuário "), std::string::npos);
+  EXPECT_NE(m.text.find("Nada foi alterado."), std::string::npos);
+  // The first run's file and marks are whole.
+  EXPECT_EQ(first->file("PessoaAM.txt"), "001|PREFEITURA|\r\n002|C\xC2MARA MUN|\r\n003|FUNDO MUNI|\r\n");
+  EXPECT_EQ(sentMarks(inst), 3);
+
+  // Another month of the entity runs beside it, and the month is free again
+  // once the first run ended.
+  SecondRun otherMonth{&workstation, 4};
+  second = &otherMonth;
+  EXPECT_EQ(runPackage(inst, {.files = {"PessoaAM"}, .writers = &writers})->result, RunResult::Success);
+  EXPECT_EQ(otherMonth.result, RunResult::Success);
+  RecordingUserInterface ui;
+  testing::RecordingObserver observer;
+  RunRequest again;
+  again.entidade = "001";
+  again.month = 3;
+  again.pasta = first->folder;
+  const WriterTable none;
+  EXPECT_EQ(MonthlyRun(workstation, ui, observer, none).execute(again), RunResult::Success);
+  EXPECT_EQ(inst.db().scalar("SELECT COUNT(*) FROM QUIRANA_EXECUCAO").asInt(), 0);
+}
+
+TEST(RunLock, ARunThatDiedHoldsNothing) {
+  Installation inst(true);
+  // Registered by a run whose process ended without releasing it.
+  inst.db().execute(
+      "INSERT INTO QUIRANA_EXECUCAO (ID, IDPESSOA, PACOTE, ATIVIDADE, ESTACAO, USUARIO, INICIO) "
+      "VALUES (1, '3101', '201303', 'Geração mensal', 'OUTRA', 'alguem', CURRENT_TIMESTAMP)");
+  const WriterTable writers = {{"PessoaAM", WithRows}};
+  auto run = runPackage(inst, {.files = {"PessoaAM"}, .writers = &writers});
+  EXPECT_EQ(run->result, RunResult::Success);
+  EXPECT_EQ(sentMarks(inst), 3);
+  EXPECT_EQ(inst.db().scalar("SELECT COUNT(*) FROM QUIRANA_EXECUCAO").asInt(), 0);
+}
+
+TEST(MonthlyRun, ACancelStopsAWaitForARowAnotherWorkstationHolds) {
+  Installation inst(true);
+  TDM workstation{Configuration(inst.folder())};
+  db::Transaction editing = workstation.Conexao().startTransaction();
+  editing.execute("UPDATE TABEMPRESA SET NOME = NOME WHERE EMPRESA = 2");
+  const WriterTable writers = {{"PessoaAM", WithRows}};
+  RunRequest request;
+  request.entidade = "001";
+  request.month = 3;
+  request.pasta = inst.folder();
+  request.selection["PessoaAM"] = true;
+  testing::RecordingObserver observer;
+  RecordingUserInterface ui;
+  MonthlyRun run(inst.dm(), ui, observer, writers);
+  RunResult result = RunResult::Success;
+  std::thread running([&] { result = run.execute(request); });
+  // The mark of the second entity waits on the row; nothing else would end
+  // that wait.
+  bool waiting = false;
+  for (int i = 0; i < 1000 && !waiting; ++i) {
+    waiting = workstation.Conexao()
+                  .scalar("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 AND "
+                          "MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SQL_TEXT CONTAINING 'UPDATE TABEMPRESA'")
+                  .asInt() > 0;
+    if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(waiting);
+  run.cancel();
+  running.join();
+  editing.rollback();
+  EXPECT_EQ(result, RunResult::Cancelled);
+  EXPECT_EQ(sentMarks(inst), 0);
+  EXPECT_EQ(inst.db().scalar("SELECT COUNT(*) FROM QUIRANA_EXECUCAO").asInt(), 0);
+  EXPECT_EQ(runPackage(inst, {.files = {"PessoaAM"}, .writers = &writers})->result, RunResult::Success);
+  EXPECT_EQ(sentMarks(inst), 3);
 }
 
 TEST(MonthlyRun, AutomaticFolderIsTheYearAndTheTwoDigitMonth) {

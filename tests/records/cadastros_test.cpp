@@ -202,6 +202,7 @@ TEST(Cadastros, ActsAreMarkedSentOnlyWithACompleteFile) {
     request.entidade = "001";
     request.month = 1;
     request.pasta = inst.folder() / "cancelado";
+    std::filesystem::create_directory(request.pasta);
     for (const auto& [name, writer] : records::writerTable()) request.selection[name] = name == "LeiAto";
     EXPECT_EQ(monthly.execute(request), generator::RunResult::Cancelled);
     EXPECT_EQ(readFile(request.pasta / "LeiAto.txt.parcial"), expected.substr(0, expected.find("3101|2|")));
@@ -213,6 +214,10 @@ TEST(Cadastros, ActsAreMarkedSentOnlyWithACompleteFile) {
   EXPECT_EQ(actsMarkedSent(inst), (std::vector<int64_t>{1, 2, 3, 4, 5, 6, 8, 9}));
   const auto again = runPackage(inst, {.month = 2, .files = {"LeiAto"}});
   EXPECT_EQ(again->file("LeiAto.txt"), "");
+  // January generated again is January's package, byte for byte, marks and all.
+  EXPECT_EQ(runPackage(inst, {.month = 1, .files = {"LeiAto"}})->file("LeiAto.txt"), expected);
+  EXPECT_EQ(actsMarkedSent(inst), (std::vector<int64_t>{1, 2, 3, 4, 5, 6, 8, 9}));
+  EXPECT_EQ(inst.db().scalar("SELECT COUNT(*) FROM PR_LEIATO WHERE ENVIADO_TCE_PACOTE = '3101/201301'").asInt(), 7);
 }
 
 }  // namespace

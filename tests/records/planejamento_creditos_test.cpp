@@ -166,6 +166,7 @@ TEST_F(PlanejamentoCreditos, AlterationsStopAtACancel) {
   request.entidade = "001";
   request.month = 3;
   request.pasta = inst_->folder() / "cancelado";
+  std::filesystem::create_directory(request.pasta);
   for (const auto& [name, writer] : records::writerTable()) request.selection[name] = name == "AlteracaoOrcamentaria";
   generator::MonthlyRun monthly(inst_->dm(), ui, observer, records::writerTable());
   observer.run = &monthly;

@@ -193,6 +193,17 @@ TEST(PlanejamentoOrcamento, BudgetFilesOfTheOpeningJanuaryAndMarch) {
             (std::vector<std::string>{"3.1.90.11.00.00", "3.3.90.36.00.01", "9.9.99.99.00.00"}));
   EXPECT_EQ(sent(inst, "RECTAB", "CODRE"),
             (std::vector<std::string>{"1000.00.00.00.00", "1112.02.00.00.00", "1721.01.02.00.00", "1911.00.00.00.00"}));
+  // January generated again gives January's files byte for byte: the rows it
+  // marked are written again, those of the opening package stay out.
+  const auto rerun = runPackage(inst, {.month = 1, .files = {"FonteReceita", "PlanoDespOrcamentaria", "PlanoRecOrcamentaria"}});
+  for (const auto& [file, expected] : january)
+    if (file == "FonteReceita" || file == "PlanoDespOrcamentaria" || file == "PlanoRecOrcamentaria")
+      EXPECT_EQ(rerun->file(file + ".txt"), readFile(kData / expected)) << file;
+  EXPECT_EQ(sent(inst, "VINCODIGO", "VINCODIGO"), (std::vector<std::string>{"000", "104", "303"}));
+  EXPECT_EQ(inst.db().scalar("SELECT ENVIADO_TCE_PACOTE FROM VINCODIGO WHERE VINCODIGO = '303'").asString(),
+            "3101/201301");
+  EXPECT_EQ(inst.db().scalar("SELECT ENVIADO_TCE_PACOTE FROM VINCODIGO WHERE VINCODIGO = '000'").asString(),
+            "3101/201301/A");
 
   run = runPackage(inst, {.month = 3, .files = kBudget});
   for (const char* empty : {"FonteReceita", "Orgao", "Unidade", "PlanoDespOrcamentaria"}) {

@@ -222,6 +222,11 @@ TEST(PlanejamentoPpa, YearsOutsideThePlanResentMovementsAndProjects) {
   EXPECT_EQ(run->result, RunResult::Success);
   EXPECT_EQ(run->file("ProjetoAtividade.txt"), "3101|2001|2013|COM DOTACAO|\r\n3101|2003|2013|SO NO PLANO|\r\n");
   EXPECT_EQ(sentProjects(inst), (std::set<std::string>{"2001", "2002", "2003"}));
+  // January's package generated again carries the projects it marked; the
+  // next month's does not.
+  EXPECT_EQ(runPackage(inst, {.month = 1, .files = {"ProjetoAtividade"}})->file("ProjetoAtividade.txt"),
+            "3101|2001|2013|COM DOTACAO|\r\n3101|2003|2013|SO NO PLANO|\r\n");
+  EXPECT_EQ(runPackage(inst, {.month = 2, .files = {"ProjetoAtividade"}})->file("ProjetoAtividade.txt"), "");
   // Another entity's movement.
   EXPECT_EQ(run->file("MovimentoPrograma.txt"), "");
   // Dated in January, or marked in January to be sent again.

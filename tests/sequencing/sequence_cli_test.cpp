@@ -49,6 +49,9 @@ TEST(SequenceCommands, NumberAndLock) {
       {args + "8 --mes 03", 1, "Lançamentos do Diário com código sequencial nulo para o mês 1"},
       {args + "8 --mes 01", 0, "Atualização de Códigos Realizada com Sucesso"},
       {args + "8 --mes 02", 0, "5 evento(s)"},
+      {args + "08 --mes 02", 0, "5 evento(s)"},  // as --mes takes 02
+      {"sequencias --ini " + ini + " --entidade 99999999999999999999 --tipos 8 --mes 03", 2,
+       "Entidade não possui Código do Órgão do TCE cadastrado no sistema"},
       {args + "99 --mes 03", 2, "Tipo de sequência desconhecido: 99"},
       // The deposits' box also numbers their reversals.
       {args + "17 --mes 01", 0, "Estorno de Movimento Depósito Restituível."},
@@ -60,6 +63,12 @@ TEST(SequenceCommands, NumberAndLock) {
     EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.output;
     EXPECT_NE(r.output.find(c.output), std::string::npos) << c.args << "\n" << r.output;
   }
+
+  // A question nobody answers changes nothing, and says so.
+  CliRun unanswered = quirana("trava --ini " + ini + " --mes 02");
+  EXPECT_EQ(unanswered.status, 2) << unanswered.output;
+  EXPECT_NE(unanswered.output.find("A pergunta ficou sem resposta"), std::string::npos) << unanswered.output;
+  EXPECT_NE(quirana("trava --ini " + ini).output.find("Trava não Utilizada."), std::string::npos);
 
   // Locking February: confirmed on the terminal, then February is refused.
   CliRun r = quirana("trava --ini " + ini + " --mes 02", "S\\n");

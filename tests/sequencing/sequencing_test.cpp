@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
+
+#include "database/run_lock.hpp"
 
 #include "common/user_interface.hpp"
 #include "sequencing/batched_statement.hpp"
@@ -262,6 +266,51 @@ TEST_F(Sequencing, CancelLeavesTheKindAsItWas) {
   EXPECT_TRUE(number(9401).isNull());
   EXPECT_TRUE(registered("03").isNull());
   EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(Sequencing, AMonthBeingGeneratedIsNotRenumbered) {
+  line(9451, "02/03/2013", 2, "111110100");
+  TDM workstation{Configuration(inst.folder())};
+  RunLock generating(workstation.Conexao(), "3101", "001", "2013", 3, "Geração mensal");
+  EXPECT_EQ(run(3), SequenceResult::NotStarted);
+  ASSERT_EQ(ui.shown.size(), 1u);
+  EXPECT_NE(ui.shown[0].text.find("A entidade 001 já tem uma execução em andamento para o mês 03/2013: Geração mensal"),
+            std::string::npos)
+      << ui.shown[0].text;
+  EXPECT_TRUE(number(9451).isNull());
+  EXPECT_EQ(run(3, {"8"}, "2"), SequenceResult::Success);  // another entity
+  generating.release();
+  EXPECT_EQ(run(3), SequenceResult::Success);
+  EXPECT_EQ(number(9451).asInt(), 1);
+}
+
+TEST_F(Sequencing, ACancelStopsAWaitForARowAnotherWorkstationHolds) {
+  line(9461, "02/03/2013", 2, "111110100");
+  TDM workstation{Configuration(inst.folder())};
+  db::Transaction editing = workstation.Conexao().startTransaction();
+  editing.execute("UPDATE CONDIA_TCE SET DISCRI = 'EM EDICAO' WHERE SEQUENCIA = 9461");
+
+  SequenceRun r(inst.dm(), ui, wait);
+  SequenceResult result = SequenceResult::Success;
+  std::thread running([&] { result = r.execute({"1", 3, {"8"}}); });
+  // The run waits on the row; nothing else would ever end that wait.
+  bool waiting = false;
+  for (int i = 0; i < 1000 && !waiting; ++i) {
+    waiting = workstation.Conexao()
+                  .scalar("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 "
+                          "AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SQL_TEXT CONTAINING 'CONDIA_TCE'")
+                  .asInt() > 0;
+    if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(waiting);
+  r.cancel();
+  running.join();
+  EXPECT_EQ(result, SequenceResult::Cancelled);
+  editing.rollback();
+  EXPECT_TRUE(number(9461).isNull());
+  // The connection serves the next run as before.
+  EXPECT_EQ(run(3), SequenceResult::Success);
+  EXPECT_EQ(number(9461).asInt(), 1);
 }
 
 // Shapes B and C through small declarations over the system's tables.

@@ -70,6 +70,7 @@ inline void expectConformingPackage(const std::filesystem::path& folder) {
 inline std::unique_ptr<PackageRun> runPackage(Installation& inst, const PackageRequest& r) {
   auto run = std::make_unique<PackageRun>();
   run->folder = inst.folder() / ("pacote-" + std::to_string(r.month));
+  std::filesystem::create_directories(run->folder);
   generator::RunRequest request;
   request.entidade = r.entidade;
   request.month = r.month;

@@ -1,7 +1,7 @@
 // The desktop program: application, main window, data module, message loop.
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QFileInfo>
+#include <QMessageBox>
 #include <QScreen>
 
 #include <optional>
@@ -26,13 +26,20 @@ int main(int argc, char* argv[]) {
                                QStringLiteral("ARQUIVO"));
   options.addOption(ini);
   options.process(app);
-  const QString programFolder = options.isSet(ini) ? QFileInfo(options.value(ini)).absolutePath()
-                                                   : QCoreApplication::applicationDirPath();
+  std::optional<quirana::Configuration> configuration;
+  try {
+    configuration.emplace(options.isSet(ini)
+                              ? quirana::Configuration::fromFile(options.value(ini).toStdString())
+                              : quirana::Configuration(QCoreApplication::applicationDirPath().toStdString()));
+  } catch (const std::exception& e) {
+    QMessageBox::critical(nullptr, QStringLiteral("Quirana 2013"), QString::fromStdString(e.what()));
+    return 2;
+  }
 
   // Declared first so that it outlives the window and its child windows.
   std::optional<quirana::TDM> dm;
   quirana::TFrmPrincipalRORUV window;
-  dm.emplace(quirana::Configuration(programFolder.toStdString()));
+  dm.emplace(*configuration);
   window.setDataModule(&*dm);
   // Ended from outside: closed as if by the user, so a run is cancelled and
   // every file and connection closes properly.
