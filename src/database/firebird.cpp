@@ -4,7 +4,9 @@
 #include <firebird/Interface.h>
 #include <fmt/format.h>
 
+#include <clocale>
 #include <cstring>
+#include <langinfo.h>
 #include <map>
 #include <mutex>
 #include <type_traits>
@@ -44,6 +46,10 @@ class Client {
     std::lock_guard lock(mutex);
     auto& slot = loaded[file];
     if (!slot) {
+      // The client library turns a path into the system's encoding with the
+      // process's character type: ours are UTF-8, so that must say UTF-8, or
+      // a folder "Açúcar" cannot be named in the C locale.
+      if (std::string_view(nl_langinfo(CODESET)) != "UTF-8") setlocale(LC_CTYPE, "C.UTF-8");
       void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_GLOBAL);
       if (!handle) {
         const char* why = dlerror();
