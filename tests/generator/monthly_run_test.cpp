@@ -445,7 +445,7 @@ void StartsASecondRun(MonthlyRun& run) {
   if (!run.Cria_Arquivo("PessoaAM")) return;
   run.query("SELECT EMPRESA, NOME FROM TABEMPRESA ORDER BY EMPRESA");
   run.eachRow([&](db::Dataset& q) {
-    run.line({{q.str("EMPRESA"), "N", 3}, {q.str("NOME"), "S", 10}});
+    run.line(kEntities, {q.str("EMPRESA"), q.str("NOME")});
     run.markSent("UPDATE TABEMPRESA SET ADM = 'X' WHERE EMPRESA = ?", {q.field("EMPRESA")});
     if (q.recNo() != 2) return;
     RunRequest request;
