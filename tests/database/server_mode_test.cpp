@@ -61,6 +61,19 @@ class LocalServer {
   pid_t pid_ = 0;
 };
 
+// The configured user on the server. Its security database can only be
+// opened embedded while the server is down, and by another process: this
+// one's embedded engine would keep the file for itself.
+bool createServerUser(const std::filesystem::path& folder, const Configuration& config) {
+  const DbCredentials credentials = config.credentials();
+  std::ofstream(folder / "user.sql") << "CREATE OR ALTER USER " << credentials.user << " PASSWORD '"
+                                     << credentials.password << "' USING PLUGIN Srp;\n"
+                                     << "GRANT CREATE DATABASE TO USER " << credentials.user << ";\n";
+  const std::string createUser =
+      std::string("isql-fb -q -user SYSDBA -i ") + (folder / "user.sql").string() + " " + kSecurityDatabase;
+  return std::system(createUser.c_str()) == 0;
+}
+
 TEST(ServerMode, SameCodeThroughLocalhost) {
   if (!std::filesystem::exists(kGuard) || !std::filesystem::exists(kSecurityDatabase))
     GTEST_SKIP() << "Firebird server not installed";
@@ -71,16 +84,7 @@ TEST(ServerMode, SameCodeThroughLocalhost) {
   std::ofstream(folder / "QORN.INI") << "[QORN]\r\nAno=2013\r\nServidor=localhost\r\nSO_Servidor=LINUX\r\n"
                                      << "Caminho_Base_Dados=" << folder.path().string() << "/\r\n";
   const Configuration config(folder.path());
-  const DbCredentials credentials = config.credentials();
-  // The server's security database can only be opened embedded while the
-  // server is down, and by another process: this one's embedded engine would
-  // keep the file for itself.
-  std::ofstream(folder / "user.sql") << "CREATE OR ALTER USER " << credentials.user << " PASSWORD '"
-                                     << credentials.password << "' USING PLUGIN Srp;\n"
-                                     << "GRANT CREATE DATABASE TO USER " << credentials.user << ";\n";
-  const std::string createUser = std::string("isql-fb -q -user SYSDBA -i ") + (folder / "user.sql").string() + " " +
-                                 kSecurityDatabase;
-  ASSERT_EQ(std::system(createUser.c_str()), 0);
+  ASSERT_TRUE(createServerUser(folder.path(), config));
   LocalServer server;
   ASSERT_TRUE(server.running());
 
@@ -154,13 +158,7 @@ TEST(ServerMode, TwoWorkstationsOneMonthAndARunKilledInTheMiddle) {
                                      << "Caminho_Base_Dados=" << folder.path().string() << "/\r\n"
                                      << "Diretorio_Servidor=" << folder.path().string() << "/\r\n";
   const Configuration config = Configuration::fromFile(folder / "QORN.INI");
-  const DbCredentials credentials = config.credentials();
-  std::ofstream(folder / "user.sql") << "CREATE OR ALTER USER " << credentials.user << " PASSWORD '"
-                                     << credentials.password << "' USING PLUGIN Srp;\n"
-                                     << "GRANT CREATE DATABASE TO USER " << credentials.user << ";\n";
-  const std::string createUser = std::string("isql-fb -q -user SYSDBA -i ") + (folder / "user.sql").string() + " " +
-                                 kSecurityDatabase;
-  ASSERT_EQ(std::system(createUser.c_str()), 0);
+  ASSERT_TRUE(createServerUser(folder.path(), config));
   LocalServer server;
   ASSERT_TRUE(server.running());
 
