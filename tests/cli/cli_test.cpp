@@ -158,6 +158,7 @@ TEST(CommandLine, FilesWithoutWriterAreNotASuccess) {
   ASSERT_EQ(quirana("demo " + dir.string()).status, 0);
   const std::string ini = (dir / "QORN.INI").string();
   const std::string out = (folder / "pacote").string();
+  std::filesystem::create_directory(out);  // a folder named is used as it is
   const CliRun missing =
       quirana("gerar --ini " + ini + " --entidade 001 --mes 03 --pasta " + out + " --arquivos PlanoContabil,Orgao");
   EXPECT_EQ(missing.status, 1) << missing.output;
