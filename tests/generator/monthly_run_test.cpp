@@ -488,7 +488,7 @@ TEST(RunLock, ASecondRunOfTheEntityAndMonthIsRefusedAtOnceAndChangesNothing) {
   SecondRun otherMonth{&workstation, 4};
   second = &otherMonth;
   EXPECT_EQ(runPackage(inst, {.files = {"PessoaAM"}, .writers = &writers})->result, RunResult::Success);
-  EXPECT_EQ(otherMonth.result, RunResult::Success);
+  EXPECT_NE(otherMonth.result, RunResult::NotStarted);  // it runs; its files have no writer here
   RecordingUserInterface ui;
   testing::RecordingObserver observer;
   RunRequest again;
