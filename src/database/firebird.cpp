@@ -716,7 +716,7 @@ void Connection::forEach(std::string_view sql, const Params& params, const std::
 
 void Connection::stream(std::string_view sql, const Params& params, const std::function<bool(Dataset&)>& row) {
   impl_->inTransaction(nullptr, [&](ITransaction* t) {
-    guarded(*impl_->client, [&] {
+    impl_->call([&] {
       Statement s(*impl_->client, impl_->att, t, sql, params);
       Dataset data(s.columnNames());
       const bool width = !data.columns().empty();
@@ -731,7 +731,7 @@ void Connection::stream(std::string_view sql, const Params& params, const std::f
 
 int64_t Connection::countRows(std::string_view sql, const Params& params) {
   return impl_->inTransaction(nullptr, [&](ITransaction* t) {
-    return guarded(*impl_->client, [&] {
+    return impl_->call([&] {
       // A derived table needs a name for every column, and the query's own
       // may be missing or repeated: the count names them itself.
       size_t width = 0;
@@ -859,7 +859,7 @@ int64_t Transaction::execute(std::string_view sql, const Params& params) {
 int64_t Transaction::executeRepeated(std::string_view sql, const Params& params) {
   if (!active()) throw Error("Transação encerrada");
   Connection::Impl& c = *impl_->connection;
-  return guarded(*c.client, [&] {
+  return c.call([&] {
     if (!impl_->repeated || impl_->repeatedSql != sql) {
       impl_->repeated.reset();
       impl_->repeated = std::make_unique<Statement>(*c.client, c.att, impl_->tra, sql, params);

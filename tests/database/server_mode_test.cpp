@@ -211,7 +211,7 @@ TEST(ServerMode, TwoWorkstationsOneMonthAndARunKilledInTheMiddle) {
             std::string::npos)
       << second.said();
   EXPECT_EQ(readAll(package / "PessoaAM.txt"), pessoas);
-  EXPECT_TRUE(std::filesystem::exists(package / "LeiAto.txt"));
+  EXPECT_TRUE(std::filesystem::exists(package / "LeiAto.txt.parcial"));
   editing.rollback();
   const int firstStatus = first.wait();
   EXPECT_TRUE(firstStatus == 0 || firstStatus == 1) << first.said();

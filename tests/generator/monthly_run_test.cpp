@@ -289,6 +289,7 @@ std::unique_ptr<DirectRun> runWith(Installation& inst, const WriterTable& writer
   request.entidade = "001";
   request.month = 3;
   request.pasta = folder;
+  std::filesystem::create_directories(folder);
   for (const auto& [name, writer] : writers) request.selection[name] = true;
   MonthlyRun run(inst.dm(), r->ui, r->observer, writers);
   if (calls) run.useFileCalls(*calls);
@@ -354,6 +355,7 @@ TEST(MonthlyRun, ACancelAfterTheLastFileClosedLeavesACompletePackage) {
   request.entidade = "001";
   request.month = 3;
   request.pasta = inst.folder() / "cancelado-no-fim";
+  std::filesystem::create_directories(request.pasta);
   request.selection = {{"PessoaAM", true}};
   MonthlyRun monthly(inst.dm(), ui, observer, writers);
   observer.run = &monthly;
