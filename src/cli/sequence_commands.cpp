@@ -15,7 +15,7 @@
 #include "common/hmac.hpp"
 #include "common/text.hpp"
 #include "sequencing/sequence_lock.hpp"
-#include "sequencing/sequence_register.hpp"
+#include "database/sequence_register.hpp"
 #include "sequencing/sequence_run.hpp"
 
 namespace quirana::cli {

@@ -18,6 +18,7 @@
 #include "common/text.hpp"
 #include "database/lei_ato.hpp"
 #include "generator/monthly_run.hpp"
+#include "records/code_parts.hpp"
 #include "records/writers.hpp"
 #include "validation/checks_orcamento.hpp"
 
@@ -194,20 +195,6 @@ void ExpansaoDespesaContinuada(MonthlyRun& run) {
 }
 
 // ---- the annual budget ----
-
-// The revenue code "9999.99.99.99.99" as eight fields: its first four digits
-// one by one, then the pairs after each separator.
-std::vector<LayoutField> revenueCodeFields(const std::string& column) {
-  std::vector<LayoutField> fields;
-  for (int part = 1; part <= 8; ++part)
-    fields.push_back({fmt::format("{} ({})", column, part), "N", part <= 4 ? 1 : 2});
-  return fields;
-}
-
-std::vector<FieldValue> revenueCode(std::string_view code) {
-  const auto part = [&](size_t from, size_t count) { return midChars(code, from, count); };
-  return {part(1, 1), part(2, 1), part(3, 1), part(4, 1), part(6, 2), part(9, 2), part(12, 2), part(15, 2)};
-}
 
 const RecordLayout kFonteReceita{"FonteReceita",
                                  {{"IDPESSOA", "S", 7},

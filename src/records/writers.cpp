@@ -8,6 +8,7 @@ void registerCadastros(Registry& r);
 void registerPlanejamentoPpa(Registry& r);
 void registerPlanejamentoCreditos(Registry& r);
 void registerPlanejamentoOrcamento(Registry& r);
+void registerContabil(Registry& r);
 
 void Registry::add(const RecordLayout& layout, generator::Writer writer) {
   writers.emplace(layout.file, writer);
@@ -25,6 +26,7 @@ const Registry& registry() {
     registerPlanejamentoPpa(all);
     registerPlanejamentoCreditos(all);
     registerPlanejamentoOrcamento(all);
+    registerContabil(all);
     return all;
   }();
   return r;

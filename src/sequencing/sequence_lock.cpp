@@ -6,7 +6,7 @@
 
 #include "common/hmac.hpp"
 #include "common/text.hpp"
-#include "sequencing/sequence_register.hpp"
+#include "database/sequence_register.hpp"
 
 namespace quirana::sequencing {
 namespace {

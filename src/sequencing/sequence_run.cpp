@@ -11,7 +11,7 @@
 #include "sequencing/batched_statement.hpp"
 #include "sequencing/kinds.hpp"
 #include "sequencing/sequence_lock.hpp"
-#include "sequencing/sequence_register.hpp"
+#include "database/sequence_register.hpp"
 
 namespace quirana::sequencing {
 namespace {

@@ -6,7 +6,7 @@
 #include "database/data_module.hpp"
 #include "app/demo_installation.hpp"
 #include "common/user_interface.hpp"
-#include "sequencing/sequence_register.hpp"
+#include "database/sequence_register.hpp"
 #include "sequencing/sequence_run.hpp"
 #include "support/installation.hpp"
 #include "support/temp_folder.hpp"

@@ -10,7 +10,7 @@
 #include "common/user_interface.hpp"
 #include "sequencing/batched_statement.hpp"
 #include "sequencing/sequence_lock.hpp"
-#include "sequencing/sequence_register.hpp"
+#include "database/sequence_register.hpp"
 #include "sequencing/sequence_run.hpp"
 #include "support/installation.hpp"
 

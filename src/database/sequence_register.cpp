@@ -1,4 +1,4 @@
-#include "sequencing/sequence_register.hpp"
+#include "database/sequence_register.hpp"
 
 #include <stdexcept>
 

@@ -1,4 +1,5 @@
-// The register of last numbers PR_SEQGERENCIA: per entity, year, month ("00"
+// The register of last numbers PR_SEQGERENCIA, kept by the sequence update
+// and by the ledger preparation of the monthly run: per entity, year, month ("00"
 // opening, "01" to "12", "13" closing) and kind, the last number given.
 #pragma once
 

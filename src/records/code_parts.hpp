@@ -1,0 +1,26 @@
+// Codes that the court's layouts split into one field per level: revenue
+// codes and ledger account codes.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/record_layout.hpp"
+#include "generator/monthly_run.hpp"
+
+namespace quirana::records {
+
+// The revenue code "9999.99.99.99.99" as eight fields: its first four digits
+// one by one, then the pairs after each separator.
+std::vector<LayoutField> revenueCodeFields(const std::string& column);
+std::vector<generator::FieldValue> revenueCode(std::string_view code);
+
+// A ledger account (BALCO) as twelve fields: five levels of one digit, then
+// seven of two. The query computes them under these column names.
+std::vector<LayoutField> accountFields();
+std::vector<generator::FieldValue> accountParts(const db::Dataset& row);
+// The SQL select list of those columns for the account column `balco`.
+std::string accountPartsSql(const std::string& balco);
+
+}  // namespace quirana::records
