@@ -219,8 +219,8 @@ void MovimentoContabilMensal(MonthlyRun& run) {
   }
   const std::string columns = "SELECT A.BALCO, '99' AS TIPOVARIACAO, ";
   const std::string rest = ", " + accountPartsSql("A.BALCO") +
-                           ", EXTRACT(MONTH FROM A.DATAE) AS MES, CAST(SUM(A.DEBIT) AS NUMERIC(14,2)) AS DEBIT, "
-                           "CAST(SUM(A.CREDI) AS NUMERIC(14,2)) AS CREDI "
+                           ", EXTRACT(MONTH FROM A.DATAE) AS MES, CAST(COALESCE(SUM(A.DEBIT),0) AS NUMERIC(14,2)) AS DEBIT, "
+                           "CAST(COALESCE(SUM(A.CREDI),0) AS NUMERIC(14,2)) AS CREDI "
                            "FROM CONDIA_TCE A INNER JOIN TABEMPRESA B ON B.EMPRESA = A.UG "
                            "INNER JOIN CONPLA_TCE C ON C.BALCO = A.BALCO ";
   const std::string where = "WHERE " + ledgerEntity(s.IDPESSOA) + " AND" + ledgerPeriod(s) + "AND A.BALCO IS NOT NULL AND ";
@@ -237,6 +237,8 @@ void MovimentoContabilMensal(MonthlyRun& run) {
            "A.IE IN ('0','1') AND A.BALCO LIKE '1111%' "
            "AND (D.DATA_ENCERRA IS NULL OR D.DATA_ENCERRA >= '01.01.'||" + kYear + ") "
            "AND EXTRACT(YEAR FROM D.DTLAN) < " + kYear + group;
+  // A line without a debit (or a credit) adds nothing to that side; it
+  // never ends the run.
   run.query(sql);
   run.eachRow([&](db::Dataset& q) {
     const std::string balco = q.str("BALCO");
