@@ -83,25 +83,33 @@ std::string financialTypeOf(const std::string& type, const std::string& balco, P
 }
 
 // Ledger lines of the month the journal would leave out without a word: a
-// line without amounts, or on an account missing from the court's chart.
+// line of no registered entity, or of this entity without amounts or on an
+// account missing from the court's chart.
 void logUnreadableLedgerLines(MonthlyRun& run) {
   const auto& s = run.state();
   const db::Dataset lines = run.dm().Conexao().query(
-      "SELECT A.SEQUENCIA, A.BALCO, CASE WHEN C.BALCO IS NULL THEN 1 ELSE 0 END AS SEM_CONTA "
-      "FROM CONDIA_TCE A INNER JOIN TABEMPRESA B ON B.EMPRESA = A.UG LEFT JOIN CONPLA_TCE C ON C.BALCO = A.BALCO "
-      "WHERE B.CODAUDESP = " + s.IDPESSOA + " AND" + ledgerPeriod(s) +
-      "AND (C.BALCO IS NULL OR (A.DEBIT IS NULL AND A.CREDI IS NULL)) ORDER BY A.SEQUENCIA");
+      "SELECT A.SEQUENCIA, A.BALCO, A.UG, CASE WHEN B.EMPRESA IS NULL THEN 1 WHEN C.BALCO IS NULL THEN 2 ELSE 3 END "
+      "AS FALTA FROM CONDIA_TCE A LEFT JOIN TABEMPRESA B ON B.EMPRESA = A.UG "
+      "LEFT JOIN CONPLA_TCE C ON C.BALCO = A.BALCO WHERE" + ledgerPeriod(s) +
+      "AND (B.EMPRESA IS NULL OR (B.CODAUDESP = " + s.IDPESSOA +
+      " AND (C.BALCO IS NULL OR (A.DEBIT IS NULL AND A.CREDI IS NULL)))) ORDER BY A.SEQUENCIA");
   for (size_t r = 0; r < lines.size(); ++r) {
     const std::string line = lines.at(r, "SEQUENCIA").asString();
-    if (lines.at(r, "SEM_CONTA").asInt() == 1)
-      run.Log("DiarioContabilidade",
-              "Lançamento contábil Nº " + line + " em conta contábil (" + lines.at(r, "BALCO").asString() +
-                  ") que não existe no Plano de Contas do TCE: o lançamento não entra no arquivo. ",
-              "MÓDULO DIÁRIO/RAZÃO - LANÇAMENTOS (LANÇAMENTO Nº " + line + ")", static_cast<int>(r + 1));
-    else
-      run.Log("DiarioContabilidade",
-              "Lançamento contábil Nº " + line + " sem valor de débito e de crédito: o lançamento não entra no arquivo. ",
-              "MÓDULO DIÁRIO/RAZÃO - LANÇAMENTOS (LANÇAMENTO Nº " + line + ")", static_cast<int>(r + 1));
+    std::string problem;
+    switch (lines.at(r, "FALTA").asInt()) {
+      case 1:
+        problem = " sem entidade cadastrada (UG " + lines.at(r, "UG").asString() +
+                  "): o lançamento não entra no arquivo de nenhuma entidade. ";
+        break;
+      case 2:
+        problem = " em conta contábil (" + lines.at(r, "BALCO").asString() +
+                  ") que não existe no Plano de Contas do TCE: o lançamento não entra no arquivo. ";
+        break;
+      default:
+        problem = " sem valor de débito e de crédito: o lançamento não entra no arquivo. ";
+    }
+    run.Log("DiarioContabilidade", "Lançamento contábil Nº " + line + problem,
+            "MÓDULO DIÁRIO/RAZÃO - LANÇAMENTOS (LANÇAMENTO Nº " + line + ")", static_cast<int>(r + 1));
     run.check(true);
   }
 }

@@ -117,6 +117,9 @@ TEST_F(Contabil, OpeningPackage) {
 }
 
 TEST_F(Contabil, MonthlyPackageLogsWhatTheJournalCannotCarry) {
+  inst_->db().execute(
+      "INSERT INTO CONDIA_TCE (SEQUENCIA, UG, BALCO, DATAE, IE, DEBIT, CREDI, EVENTO) "
+      "VALUES (20099, 9, '3311101010000000000', '2013-03-28', 2, 10.00, 0.00, '1.D.010.1')");
   auto run = testing::runPackage(*inst_, {.month = 3, .files = kFiles});
   ASSERT_EQ(run->result, generator::RunResult::WithErrors);
   expectPackage(*run, "03", false);
@@ -129,6 +132,10 @@ TEST_F(Contabil, MonthlyPackageLogsWhatTheJournalCannotCarry) {
       {"DiarioContabilidade", 2,
        "Lançamento contábil Nº 20042 sem valor de débito e de crédito: o lançamento não entra no arquivo. ",
        screen + "20042)"},
+      {"DiarioContabilidade", 3,
+       "Lançamento contábil Nº 20099 sem entidade cadastrada (UG 9): o lançamento não entra no arquivo de nenhuma "
+       "entidade. ",
+       screen + "20099)"},
       {"DiarioContabilidade", 9, "Evento Contábil da Entidade não informado ou não configurado nos Eventos Contábeis. ",
        "ENTRE EM CONTATO COM O SUPORTE QORN. (EVENTO PADRÃO QORN Nº 9.X.999.9)"},
       {"DiarioContabilidade", 10, "Evento Contábil da Entidade não informado ou não configurado nos Eventos Contábeis. ",
