@@ -134,13 +134,17 @@ void PlanoContabil(MonthlyRun& run) {
             "CASE WHEN A.TIPO <> 'A' THEN A.D_C_T ELSE A.D_C END AS D_C, "
             "CASE WHEN A.TIPO <> 'A' THEN A.GRUPO_T ELSE A.GRUPO END AS NATUR_INFO, "
             "CASE WHEN A.TIPO <> 'A' THEN A.ISF_T ELSE A.IDENTIFICADOR_SUP_FINAN END AS SUPFINAN "
-            "FROM CONPLA_TCE A WHERE COALESCE(A.ENVIADO_TCE,'N') <> 'S' ORDER BY A.BALCO");
+            "FROM CONPLA_TCE A WHERE (COALESCE(A.ENVIADO_TCE,'N') <> 'S' OR A.ENVIADO_TCE_PACOTE = ?) "
+            "ORDER BY A.BALCO",
+            {db::Value(s.PACOTE)});
   run.eachRow([&](db::Dataset& q) {
     run.line(kPlanoContabil, joined<FieldValue>({{s.IDPESSOA},
                                                   accountParts(q),
                                                   {s.Mexer, q.str("NOME"), q.str("D_C"), q.str("ESCRITURACAO"),
                                                    q.str("NATUR_INFO"), q.str("SUPFINAN"), q.str("TIPO_CONTROLE")}}));
-    run.markSent("UPDATE CONPLA_TCE Z SET Z.ENVIADO_TCE = 'S' WHERE Z.BALCO = ?", {q.field("BALCO")});
+    run.markSent("UPDATE CONPLA_TCE Z SET Z.ENVIADO_TCE = 'S', Z.ENVIADO_TCE_PACOTE = ?, Z.ENVIADO_TCE_EM = ? "
+                 "WHERE Z.BALCO = ?",
+                 {db::Value(s.PACOTE), db::Value(s.inicio), q.field("BALCO")});
   });
 }
 
