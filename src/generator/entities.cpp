@@ -46,13 +46,22 @@ std::string registerNumber(std::string_view entidade) {
   return std::string(number);
 }
 
-std::string entityType(TDM& dm, const std::string& entidade) {
+namespace {
+
+// A column of the entity with this register number, trimmed; empty when there is none.
+std::string entityColumn(TDM& dm, const std::string& entidade, const char* column) {
   const std::string number = registerNumber(entidade);
   if (number.empty()) return {};
   const db::Dataset empresas = dm.CdsEmpresa();
   const long row = empresas.find({"EMPRESA"}, {number});
-  return row < 0 ? std::string() : std::string(trimBlanks(empresas.at(row, "TIPO").asString()));
+  return row < 0 ? std::string() : std::string(trimBlanks(empresas.at(row, column).asString()));
 }
+
+}  // namespace
+
+std::string entityType(TDM& dm, const std::string& entidade) { return entityColumn(dm, entidade, "TIPO"); }
+
+std::string entityName(TDM& dm, const std::string& entidade) { return entityColumn(dm, entidade, "NOME"); }
 
 std::string financialYear(TDM& dm) {
   const db::Dataset cliente = dm.CdsCliente();

@@ -43,6 +43,9 @@ std::string registerNumber(std::string_view entidade);
 // empty when there is none.
 std::string entityType(TDM& dm, const std::string& entidade);
 
+// "NOME" of the entity with this number; empty when there is none.
+std::string entityName(TDM& dm, const std::string& entidade);
+
 // "MEXER" of the installation record; empty when there is none.
 std::string financialYear(TDM& dm);
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "common/build_info.hpp"
 #include "common/date.hpp"
 #include "common/field_formatter.hpp"
 #include "common/text.hpp"
@@ -47,7 +48,7 @@ class MonthlyRun::OutputFile {
 };
 
 MonthlyRun::MonthlyRun(TDM& dm, UserInterface& ui, RunObserver& observer, const WriterTable& writers)
-    : dm_(dm), ui_(ui), observer_(observer), writers_(writers) {}
+    : dm_(dm), ui_(ui), summary_(observer), observer_(summary_), writers_(writers) {}
 
 MonthlyRun::~MonthlyRun() = default;
 
@@ -143,9 +144,32 @@ bool MonthlyRun::prepare(const RunRequest& request) {
 }
 
 RunResult MonthlyRun::execute(const RunRequest& request) {
+  summary_.reset(localTimestamp());
+  const RunResult result = generate(request);
+  if (!summary_.summary().begun) return result;
+  try {
+    summary_.finish(result);
+  } catch (const std::exception& e) {
+    ui_.show({"Erro", std::string("Não foi possível gravar o resumo do pacote. ") + e.what(), Icon::Error});
+    return RunResult::Failed;
+  }
+  return result;
+}
+
+RunResult MonthlyRun::generate(const RunRequest& request) {
   dm_.resumeAfterCancel();
   try {
     if (!prepare(request)) return RunResult::NotStarted;
+    summary_.begin({.entidade = state_.entidade,
+                    .entityName = entityName(dm_, state_.entidade),
+                    .IDPESSOA = state_.IDPESSOA,
+                    .Mexer = state_.Mexer,
+                    .month = request.month,
+                    .REENVIO = request.REENVIO,
+                    .Abertura = request.Abertura,
+                    .Encerramento = request.Encerramento,
+                    .version = kBuildVersion,
+                    .pasta = state_.pasta});
     TMSG::LogTarget target(log_);
     const auto& steps = moduleSteps();
     for (size_t i = 0; i < steps.size() && !cutShort_; ++i) {
@@ -237,6 +261,7 @@ void MonthlyRun::runModule(size_t step) {
   if (missing && !written) return;
   const std::filesystem::path folder = dm_.config().CaminhoDB("D");
   log_.save(findFileNoCase(folder, "ERROLOG_" + s.logCode + ".XML"));
+  summary_.moduleEnded(s.module, "ERROLOG_" + s.logCode + ".XML", log_);
 }
 
 // Whether a file still to come, from writer `writer` of step `step` on, is

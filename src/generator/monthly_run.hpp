@@ -17,6 +17,7 @@
 #include "common/user_interface.hpp"
 #include "common/record_file.hpp"
 #include "common/record_layout.hpp"
+#include "generator/package_summary.hpp"
 #include "generator/run_observer.hpp"
 #include "generator/run_state.hpp"
 #include "validation/error_log.hpp"
@@ -43,14 +44,6 @@ struct RunRequest {
   std::filesystem::path pasta;            // empty: the automatic folder
 };
 
-enum class RunResult {
-  Success,     // every file without inconsistencies
-  WithErrors,  // some file closed with errors, or a selected file has no writer yet
-  NotStarted,  // a check refused the request; its message was shown
-  Cancelled,
-  Failed       // a database or file error ended the run; its message was shown
-};
-
 // The month items of the window; the first two characters are the number.
 const std::vector<std::string>& monthItems();
 
@@ -65,8 +58,11 @@ class MonthlyRun {
   ~MonthlyRun();
 
   // "&Gerar Arquivos": checks, run state, the eleven module steps, the
-  // final message.
+  // final message; then the package summary beside the files of every run
+  // that reached its folder.
   RunResult execute(const RunRequest& request);
+  // What the run produced, complete once execute returned.
+  const PackageSummary& summary() const { return summary_.summary(); }
   // "Cancela&r" during a run, or a termination signal; safe from any
   // thread. A database call that is waiting (on a row another transaction
   // holds) is stopped too.
@@ -128,6 +124,7 @@ class MonthlyRun {
  private:
   class OutputFile;
 
+  RunResult generate(const RunRequest& request);
   bool prepare(const RunRequest& request);
   void runModule(size_t step);
   void startQuery(const std::string& sql, const db::Params& params, size_t rows);
@@ -141,6 +138,7 @@ class MonthlyRun {
 
   TDM& dm_;
   UserInterface& ui_;
+  SummaryRecorder summary_;  // sees every row before the caller's observer
   RunObserver& observer_;
   const WriterTable& writers_;
   RunState state_;

@@ -9,6 +9,14 @@ namespace quirana::generator {
 // State pictures of a result row, in the order the legend gives them.
 enum class FilePicture { Errors = 0, Success = 1, NoRecords = 2, Filling = 3, Cancelled = 4, NotGenerated = 5 };
 
+enum class RunResult {
+  Success,     // every file without inconsistencies
+  WithErrors,  // some file closed with errors, or a selected file has no writer yet
+  NotStarted,  // a check refused the request; its message was shown
+  Cancelled,
+  Failed       // a database or file error ended the run; its message was shown
+};
+
 // One row of the result list.
 struct FileRow {
   std::string ARQ;     // file name with ".txt"
