@@ -13,8 +13,10 @@
 #include "common/termination.hpp"
 #include "cli/package_check_command.hpp"
 #include "cli/package_command.hpp"
+#include "cli/results.hpp"
 #include "cli/sequence_commands.hpp"
 #include "cli/terminal_interface.hpp"
+#include "common/json.hpp"
 #include "common/text.hpp"
 
 namespace fs = std::filesystem;
@@ -22,7 +24,7 @@ using namespace quirana;
 
 namespace {
 
-constexpr int kCannotRun = 2;
+using cli::kCannotRun;
 
 fs::path executableFolder() {
   std::error_code ec;
@@ -35,9 +37,34 @@ Configuration configurationFor(const std::string& ini) {
   return Configuration::fromFile(ini);
 }
 
-int info(const std::string& ini) {
+int info(const std::string& ini, bool json) {
   TDM dm{configurationFor(ini)};
   const Configuration& c = dm.config();
+  if (json) {
+    JsonWriter out;
+    out.beginObject()
+        .member("comando", "info")
+        .member("codigo_saida", 0)
+        .member("exercicio", c.ano())
+        .member("modo", c.localMode() ? "local" : "servidor")
+        .member("servidor", c.servidor());
+    out.key("caminhos").beginObject();
+    for (const char* code : {"D", "B", "TD", "TB"}) out.member(code, c.CaminhoDB(code));
+    out.endObject();
+    out.member("banco_de_dados", dm.accountingDatabasePath()).member("versao_estrutura", dm.VERSAO_FIREBIRD());
+    out.key("entidades").beginArray();
+    db::Dataset entities = dm.CdsEntidade();
+    for (entities.first(); !entities.eof(); entities.next())
+      out.beginObject()
+          .member("entidade", fmt::format("{:03}", entities.field("EMPRESA").asInt()))
+          .member("nome", entities.str("NOME"))
+          .member("codigo_tce", std::string(trimBlanks(entities.str("CODAUDESP"))))
+          .member("tipo", std::string(trimBlanks(entities.str("TIPO"))))
+          .endObject();
+    out.endArray().endObject();
+    std::cout << out.text();
+    return 0;
+  }
   std::cout << "Exercício: " << c.ano() << "\n";
   std::cout << "Modo: " << (c.localMode() ? "local" : "servidor (" + c.servidor() + ")") << "\n";
   for (const char* code : {"D", "B", "TD", "TB"}) std::cout << code << ": " << c.CaminhoDB(code) << "\n";
@@ -87,6 +114,8 @@ int run(int argc, char** argv) {
 
   auto* infoCmd = app.add_subcommand("info", "exercício, modo, caminhos, versão da estrutura e entidades");
   infoCmd->add_option("--ini", ini, "arquivo QORN.INI (a pasta dele faz as vezes da pasta do programa)");
+  bool infoJson = false;
+  infoCmd->add_flag("--json", infoJson, "resultado em JSON na saída padrão");
 
   auto* pathCmd = app.add_subcommand("caminho", "um caminho de CaminhoDB (D, B, TD, TB)");
   pathCmd->add_option("codigo", code, "D, B, TD ou TB")->required();
@@ -96,7 +125,7 @@ int run(int argc, char** argv) {
   std::string month;
   auto* packageCmd = app.add_subcommand("gerar", "gera o pacote mensal de uma entidade");
   packageCmd->add_option("--ini", package.ini, "arquivo QORN.INI")->required();
-  packageCmd->add_option("--entidade", package.entidade, "número da entidade (ex.: 001)")->required();
+  packageCmd->add_option("--entidade", package.entidade, "número da entidade (ex.: 001) ou todas")->required();
   packageCmd->add_option("--mes", month, "mês de referência (01 a 12)")->required();
   packageCmd->add_option("--pacote", package.pacote, "normal ou reenvio")
       ->check(CLI::IsMember({"normal", "reenvio"}));
@@ -104,16 +133,19 @@ int run(int argc, char** argv) {
   packageCmd->add_flag("--encerramento", package.encerramento, "pacote de encerramento de exercício");
   packageCmd->add_option("--arquivos", package.arquivos, "somente estes arquivos (nomes separados por vírgula)")
       ->delimiter(',');
-  packageCmd->add_option("--pasta", package.pasta, "pasta de destino em vez da automática");
+  packageCmd->add_option("--pasta", package.pasta,
+                         "pasta de destino em vez da automática (com todas: uma subpasta por entidade)");
+  packageCmd->add_flag("--json", package.json, "resultado em JSON na saída padrão; o andamento na saída de erros");
 
   cli::SequenceOptions sequences;
   auto* sequenceCmd = app.add_subcommand("sequencias", "atualiza as sequências por ordem cronológica de um mês");
   sequenceCmd->add_option("--ini", sequences.ini, "arquivo QORN.INI")->required();
-  sequenceCmd->add_option("--entidade", sequences.entidade, "número da entidade (ex.: 001)")->required();
+  sequenceCmd->add_option("--entidade", sequences.entidade, "número da entidade (ex.: 001) ou todas")->required();
   sequenceCmd->add_option("--mes", sequences.mes, "mês de referência (01 a 12)")->required();
   sequenceCmd->add_option("--tipos", sequences.tipos, "tipos a numerar (ex.: 8,14) ou todos")
       ->delimiter(',')
       ->required();
+  sequenceCmd->add_flag("--json", sequences.json, "resultado em JSON na saída padrão; o andamento na saída de erros");
 
   cli::LockOptions lock;
   auto* lockCmd = app.add_subcommand("trava", "mostra ou move a trava de atualização de sequências");
@@ -150,10 +182,11 @@ int run(int argc, char** argv) {
     return rc == 0 ? 0 : kCannotRun;
   }
 
-  cli::TerminalInterface terminal;
+  const bool json = (*infoCmd && infoJson) || (*packageCmd && package.json) || (*sequenceCmd && sequences.json);
+  cli::TerminalInterface terminal(json);
   try {
     if (*demoCmd) return demo(folder, withoutData);
-    if (*infoCmd) return info(ini);
+    if (*infoCmd) return info(ini, infoJson);
     if (*pathCmd) return caminho(code, ini);
     if (*sequenceCmd) return cli::updateSequences(sequences);
     if (*lockCmd) return cli::sequenceLock(lock);
@@ -174,7 +207,8 @@ int run(int argc, char** argv) {
   } catch (const std::exception& e) {
     terminal.show({"Erro", e.what(), Icon::Error});
   }
-  return kCannotRun;
+  if (json) std::cout << cli::failureDocument(app.get_subcommands().front()->get_name(), terminal.shown);
+  return cli::kCannotRun;
 }
 
 }  // namespace

@@ -1,14 +1,20 @@
 #include "cli/package_command.hpp"
 
 #include <fmt/format.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 
-#include "database/data_module.hpp"
-#include "common/termination.hpp"
+#include "cli/results.hpp"
 #include "cli/terminal_interface.hpp"
+#include "common/termination.hpp"
+#include "common/text.hpp"
+#include "database/data_module.hpp"
+#include "generator/catalog.hpp"
 #include "generator/entities.hpp"
 #include "generator/monthly_run.hpp"
 #include "generator/selection.hpp"
@@ -17,9 +23,10 @@
 namespace quirana::cli {
 namespace {
 
+namespace fs = std::filesystem;
 using generator::FilePicture;
 using generator::FileRow;
-
+using generator::RunResult;
 
 const char* stateWord(FilePicture p) {
   switch (p) {
@@ -39,39 +46,90 @@ const char* stateWord(FilePicture p) {
   return "GERANDO";
 }
 
-// One line per file, as the window's result list has one row per file; on a
-// terminal the line of the file being filled shows its progress until the
-// file closes. Output that can no longer be written stops the run.
+size_t terminalWidth() {
+  winsize size{};
+  return ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
+}
+
+// Files the run walks in a module: those with a writer, selected or not.
+size_t filesOf(const std::string& module) {
+  for (const generator::ModuleStep& step : generator::moduleSteps())
+    if (step.module == module) {
+      size_t n = 0;
+      for (const std::string& name : step.writers) n += records::writerTable().count(name);
+      return n;
+    }
+  return 0;
+}
+
+// One line per file produced on standard output (none for a JSON result);
+// the progress on standard error: on a terminal a live line per module with
+// a bar of its files and the rows of the current file, otherwise a plain
+// line when a module starts and when it ends. A module's total counts every
+// writer it calls; a writer gated by its package may add no file, so the
+// count at the end is the one that happened. Output that can no longer be
+// written stops the run.
 class TerminalProgress : public generator::RunObserver {
  public:
-  TerminalProgress(bool live, std::function<void()> outputLost) : live_(live), outputLost_(std::move(outputLost)) {}
+  TerminalProgress(bool live, bool fileLines, std::function<void()> outputLost)
+      : live_(live), fileLines_(fileLines), outputLost_(std::move(outputLost)) {}
+
+  void moduleStarted(const std::string& module) override {
+    runEnded();
+    module_ = module;
+    done_ = 0;
+    total_ = filesOf(module);
+    file_.clear();
+    if (total_ == 0) return;
+    if (live_)
+      draw();
+    else
+      std::cerr << "Módulo " << module_ << "\n" << std::flush;
+  }
 
   void fileAdded(const FileRow& row) override {
     if (row.picture == FilePicture::NotGenerated) {
-      std::cout << fmt::format("{:<14} {:<52} {:<20}\n", stateWord(row.picture), row.ARQ, row.module) << std::flush;
-      checkOutput();
+      fileDone();
       return;
     }
-    current_ = row.ARQ;
-    if (live_) std::cout << fmt::format("{:<14} {:<52} {:<20}", "GERANDO", row.ARQ, row.module) << std::flush;
-    checkOutput();
+    file_ = row.ARQ;
+    rows_ = rowsTotal_ = 0;
+    if (live_) draw();
   }
 
   void fileProgress(size_t done, size_t total) override {
     if (!live_ || total == 0) return;
-    const int percent = static_cast<int>(done * 100 / total);
+    const size_t percent = done * 100 / total;
+    rows_ = done;
+    rowsTotal_ = total;
     if (percent == lastPercent_) return;
     lastPercent_ = percent;
-    std::cout << fmt::format("\r{:<14} {:<52} {:<20} {:>3}%", "GERANDO", current_, "", percent) << std::flush;
+    draw();
   }
 
   void fileClosed(const FileRow& row) override {
-    if (live_) std::cout << "\r\033[K";
-    std::cout << fmt::format("{:<14} {:<52} {:<20} {:>8} linhas {:>10}\n", stateWord(row.picture), row.ARQ, row.module,
-                             row.lines, row.size)
-              << std::flush;
-    lastPercent_ = -1;
+    clear();
+    if (fileLines_)
+      std::cout << fmt::format("{:<14} {:<52} {:<20} {:>8} linhas {:>10}\n", stateWord(row.picture), row.ARQ,
+                               row.module, row.lines, row.size)
+                << std::flush;
     checkOutput();
+    file_.clear();
+    fileDone();
+  }
+
+  // The module in progress ends with the run.
+  void runEnded() {
+    clear();
+    if (!live_ && total_ > 0) std::cerr << fmt::format("Módulo {}: {} arquivo(s)\n", module_, done_) << std::flush;
+    total_ = 0;
+  }
+
+  // The live line goes away before anything else is printed.
+  void clear() {
+    if (!live_ || !drawn_) return;
+    std::cerr << "\r\033[K" << std::flush;
+    drawn_ = false;
   }
 
  private:
@@ -81,78 +139,229 @@ class TerminalProgress : public generator::RunObserver {
     outputLost_();
   }
 
+  void fileDone() {
+    ++done_;
+    total_ = std::max(total_, done_);  // selected files without a writer add their rows too
+    lastPercent_ = SIZE_MAX;
+    if (live_) draw();
+  }
+
+  void draw() {
+    if (total_ == 0) return;
+    std::string text = fmt::format("{:<18} {} {:>3}/{:<3} arquivos", module_, progressBar(done_, total_), done_, total_);
+    if (!file_.empty()) text += fmt::format("  {} {}/{} linhas", file_, rows_, rowsTotal_);
+    const size_t width = terminalWidth() - 1;
+    if (charLength(text) > width) text = std::string(leftChars(text, width));
+    std::cout.flush();
+    std::cerr << "\r\033[K" << text << std::flush;
+    drawn_ = true;
+  }
+
   bool live_;
+  bool fileLines_;
   std::function<void()> outputLost_;
   bool lost_ = false;
-  std::string current_;
-  int lastPercent_ = -1;
+  bool drawn_ = false;
+  std::string module_;
+  std::string file_;
+  size_t done_ = 0, total_ = 0;
+  size_t rows_ = 0, rowsTotal_ = 0;
+  size_t lastPercent_ = SIZE_MAX;
 };
+
+int exitCode(RunResult result) {
+  switch (result) {
+    case RunResult::Success:
+      return 0;
+    case RunResult::WithErrors:
+      return 1;
+    case RunResult::Cancelled:
+      return kInterrupted;
+    case RunResult::NotStarted:
+    case RunResult::Failed:
+      break;
+  }
+  return kCannotRun;
+}
+
+generator::Selection selectionFor(const PackageOptions& o, const std::string& entityType) {
+  generator::Selection selection;
+  if (o.pacote == "reenvio")
+    selection.applyReenvio();
+  else if (o.abertura)
+    selection.applyAbertura(true, entityType);
+  else if (o.encerramento)
+    selection.applyEncerramento(true);
+  else
+    selection.applyTodos(true, entityType);
+  if (!o.arquivos.empty()) selection.only(o.arquivos);
+  return selection;
+}
+
+struct EntityOutcome {
+  generator::EntityItem entity;
+  int exit = kCannotRun;
+  RunResult result = RunResult::NotStarted;
+  generator::PackageSummary summary;
+  std::vector<Message> messages;
+  std::chrono::steady_clock::duration elapsed{};
+};
+
+// One entity's monthly run; the run in progress is published for the
+// signal thread, which cancels it.
+EntityOutcome runEntity(TDM& dm, const PackageOptions& o, const generator::EntityItem& entity, bool many,
+                        TerminalProgress& progress, std::atomic<generator::MonthlyRun*>& current) {
+  EntityOutcome outcome{entity};
+  const auto started = std::chrono::steady_clock::now();
+  TerminalInterface terminal(o.json);
+  if (many && !o.json) std::cout << "\nEntidade " << entity.item() << "\n" << std::flush;
+
+  generator::RunRequest request;
+  request.entidade = entity.number;
+  request.month = o.mes;
+  request.REENVIO = o.pacote == "reenvio";
+  request.Abertura = o.abertura;
+  request.Encerramento = o.encerramento;
+  request.selection = selectionFor(o, entity.TIPO).table();
+  request.pasta = o.pasta.empty() || !many ? fs::path(o.pasta) : fs::path(o.pasta) / entity.number;
+  // The folder named is used as it is; each entity's folder inside it is ours.
+  if (many && !o.pasta.empty()) {
+    std::error_code ignored;
+    fs::create_directory(request.pasta, ignored);
+  }
+
+  generator::MonthlyRun run(dm, terminal, progress, records::writerTable());
+  current = &run;
+  const RunResult result = run.execute(request);
+  current = nullptr;
+  progress.runEnded();
+
+  outcome.result = result;
+  outcome.exit = exitCode(result);
+  outcome.summary = run.summary();
+  outcome.summary.result = result;  // a summary that could not be written fails the run
+  outcome.messages = std::move(terminal.shown);
+  outcome.elapsed = std::chrono::steady_clock::now() - started;
+  if (!o.json) {
+    for (const std::string& name : run.withoutWriter())
+      std::cout << fmt::format("{:<14} {:<52} {:<20}\n", stateWord(FilePicture::NotGenerated), name + ".txt",
+                               "sem gerador");
+    if (outcome.summary.begun) std::cout << "Pasta: " << outcome.summary.pasta.string() << "\n";
+  }
+  return outcome;
+}
+
+size_t filesWith(const generator::PackageSummary& s, FilePicture picture) {
+  return static_cast<size_t>(std::count_if(s.files.begin(), s.files.end(),
+                                           [&](const generator::SummaryFile& f) { return f.picture == picture; }));
+}
+
+uint64_t linesOf(const generator::PackageSummary& s) {
+  uint64_t lines = 0;
+  for (const generator::SummaryFile& f : s.files) lines += f.lines;
+  return lines;
+}
+
+const char* resultWords(RunResult result) {
+  switch (result) {
+    case RunResult::Success:
+      return "sucesso";
+    case RunResult::WithErrors:
+      return "com inconsistências";
+    case RunResult::Cancelled:
+      return "cancelado";
+    case RunResult::NotStarted:
+      return "não iniciado";
+    case RunResult::Failed:
+      break;
+  }
+  return "falhou";
+}
+
+void printTable(const std::vector<EntityOutcome>& outcomes) {
+  std::cout << fmt::format("\n{:<44} {:>10} {:>14} {:>10} {:>9}  {}\n", "Entidade", "Com erros", "Sem registros",
+                           "Linhas", "Tempo", "Resultado");
+  for (const EntityOutcome& e : outcomes) {
+    const std::string name = e.entity.item();
+    std::cout << fmt::format("{}{} {:>10} {:>14} {:>10} {:>9}  {}\n", std::string(leftChars(name, 44)),
+                             std::string(44 - std::min<size_t>(44, charLength(name)), ' '),
+                             filesWith(e.summary, FilePicture::Errors) + filesWith(e.summary, FilePicture::Cancelled),
+                             filesWith(e.summary, FilePicture::NoRecords), linesOf(e.summary), seconds(e.elapsed),
+                             resultWords(e.result));
+  }
+}
+
+std::string document(const std::vector<EntityOutcome>& outcomes, const std::vector<Message>& general, int exit) {
+  JsonWriter json;
+  json.beginObject().member("comando", "gerar").member("codigo_saida", exit);
+  writeMessages(json, general);
+  json.key("entidades").beginArray();
+  for (const EntityOutcome& e : outcomes) {
+    json.beginObject();
+    if (e.summary.begun) {
+      writeSummaryMembers(json, e.summary);
+    } else {
+      json.member("entidade", e.entity.number)
+          .member("nome", e.entity.name)
+          .member("resultado", generator::resultName(e.result));
+    }
+    json.member("codigo_saida", e.exit)
+        .member("duracao_ms",
+                static_cast<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(e.elapsed).count()));
+    writeMessages(json, e.messages);
+    json.endObject();
+  }
+  json.endArray().endObject();
+  return json.text();
+}
 
 }  // namespace
 
 int generatePackage(const PackageOptions& o) {
-  TerminalInterface terminal;
+  TerminalInterface terminal(o.json);
+  const auto fail = [&](const Message& message) {
+    terminal.show(message);
+    if (o.json) std::cout << failureDocument("gerar", terminal.shown);
+    return kCannotRun;
+  };
   const Configuration configuration = Configuration::fromFile(o.ini);
-  if (o.entidade.empty() || o.entidade.find_first_not_of("0123456789") != std::string::npos) {
-    terminal.show({"Atenção", "Selecione uma Entidade.", Icon::Warning});
-    return 2;
-  }
-  if (o.mes < 1 || o.mes > 12) {
-    terminal.show({"Erro", "O mês de referência deve ser entre 01 e 12.", Icon::Error});
-    return 2;
+  const bool many = allEntities(o.entidade);
+  if (!many && (o.entidade.empty() || !allDigits(o.entidade)))
+    return fail({"Atenção", "Selecione uma Entidade.", Icon::Warning});
+  if (o.mes < 1 || o.mes > 12) return fail({"Erro", "O mês de referência deve ser entre 01 e 12.", Icon::Error});
+  if (!o.arquivos.empty()) {
+    const auto unknown = generator::Selection().only(o.arquivos);
+    if (!unknown.empty())
+      return fail({"Erro", "Arquivo(s) desconhecido(s): " + fmt::format("{}", fmt::join(unknown, ", ")), Icon::Error});
   }
 
   TDM dm{configuration};
-  generator::Selection selection;
-  const bool reenvio = o.pacote == "reenvio";
-  if (reenvio)
-    selection.applyReenvio();
-  else if (o.abertura)
-    selection.applyAbertura(true, generator::entityType(dm, o.entidade));
-  else if (o.encerramento)
-    selection.applyEncerramento(true);
-  else
-    selection.applyTodos(true, generator::entityType(dm, o.entidade));
-  if (!o.arquivos.empty()) {
-    const auto unknown = selection.only(o.arquivos);
-    if (!unknown.empty()) {
-      terminal.show({"Erro", "Arquivo(s) desconhecido(s): " + fmt::format("{}", fmt::join(unknown, ", ")), Icon::Error});
-      return 2;
-    }
+  const EntityChoice choice = chooseEntities(dm, o.entidade, terminal);
+  int exit = choice.listStopped ? kCannotRun : 0;
+  if (choice.items.empty()) exit = kCannotRun;
+
+  std::atomic<generator::MonthlyRun*> current{nullptr};
+  std::atomic<bool> interrupted{false};
+  const auto stop = [&] {
+    interrupted = true;
+    if (generator::MonthlyRun* run = current.load()) run->cancel();
+  };
+  TerminalProgress progress(isatty(STDERR_FILENO), !o.json, stop);
+  onTerminationSignal(stop);
+  std::vector<EntityOutcome> outcomes;
+  for (const generator::EntityItem& entity : choice.items) {
+    if (interrupted) break;
+    outcomes.push_back(runEntity(dm, o, entity, many, progress, current));
+    exit = worstExit(exit, outcomes.back().exit);
   }
-
-  generator::RunRequest request;
-  request.entidade = o.entidade;
-  request.month = o.mes;
-  request.REENVIO = reenvio;
-  request.Abertura = o.abertura;
-  request.Encerramento = o.encerramento;
-  request.selection = selection.table();
-  request.pasta = o.pasta;
-
-  generator::MonthlyRun* running = nullptr;
-  TerminalProgress progress(isatty(STDOUT_FILENO), [&running] { running->cancel(); });
-  generator::MonthlyRun run(dm, terminal, progress, records::writerTable());
-  running = &run;
-  onTerminationSignal([&run] { run.cancel(); });
-  const generator::RunResult result = run.execute(request);
   onTerminationSignal({});
+  if (interrupted) exit = worstExit(exit, kInterrupted);
 
-  for (const std::string& name : run.withoutWriter())
-    std::cout << fmt::format("{:<14} {:<52} {:<20}\n", stateWord(FilePicture::NotGenerated), name + ".txt", "sem gerador");
-  if (result != generator::RunResult::NotStarted && result != generator::RunResult::Failed)
-    std::cout << "Pasta: " << run.state().pasta.string() << "\n";
-
-  switch (result) {
-    case generator::RunResult::Success:
-      return 0;
-    case generator::RunResult::WithErrors:
-      return 1;
-    case generator::RunResult::Cancelled:
-      return 130;
-    default:
-      return 2;
-  }
+  if (o.json)
+    std::cout << document(outcomes, terminal.shown, exit) << std::flush;
+  else if (many)
+    printTable(outcomes);
+  return exit;
 }
 
 }  // namespace quirana::cli

@@ -7,13 +7,14 @@ namespace quirana::cli {
 
 struct PackageOptions {
   std::string ini;
-  std::string entidade;
+  std::string entidade;  // a number, or "todas" for every entity of the entity list
   int mes = 0;
   std::string pacote = "normal";  // normal | reenvio
   bool abertura = false;
   bool encerramento = false;
   std::vector<std::string> arquivos;
-  std::string pasta;
+  std::string pasta;  // with "todas", each entity in a folder of its number under it
+  bool json = false;  // the result as one JSON document on standard output
 };
 
 // `quirana gerar`: answers the process exit code.

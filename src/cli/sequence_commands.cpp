@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <atomic>
+#include <chrono>
 #include <random>
 
 #include "database/data_module.hpp"
 #include "common/termination.hpp"
+#include "cli/results.hpp"
 #include "cli/terminal_interface.hpp"
 #include "common/hmac.hpp"
 #include "common/text.hpp"
@@ -23,19 +26,24 @@ namespace {
 
 using namespace quirana::sequencing;
 
-constexpr int kCannotRun = 2;
 
-
-// The wait window on a terminal: one line per kind with its count of events.
+// The wait window on a terminal: one line per kind with its count of events
+// on standard output (none for a JSON result); on a terminal a live line
+// with a bar on standard error while the kind runs.
 class TerminalWait : public WaitIndicator {
  public:
-  explicit TerminalWait(bool live) : live_(live) {}
+  struct Kind {
+    std::string notice;
+    int events = 0;
+  };
+
+  TerminalWait(bool live, bool lines) : live_(live), lines_(lines) {}
   void open(const std::string&, const std::string& notice, int steps) override {
     notice_ = notice;
     steps_ = steps;
     done_ = 0;
     lastPercent_ = -1;
-    if (live_) std::cout << fmt::format("{:<50}", notice_) << std::flush;
+    if (live_) draw();
   }
   void advance() override {
     ++done_;
@@ -43,15 +51,25 @@ class TerminalWait : public WaitIndicator {
     const int percent = static_cast<int>(int64_t{done_} * 100 / steps_);
     if (percent == lastPercent_) return;
     lastPercent_ = percent;
-    std::cout << fmt::format("\r{:<50} {:>3}%", notice_, percent) << std::flush;
+    draw();
   }
   void close() override {
-    if (live_) std::cout << "\r\033[K";
-    std::cout << fmt::format("{:<50} {:>9} evento(s)\n", notice_, done_) << std::flush;
+    if (live_) std::cerr << "\r\033[K" << std::flush;
+    kinds.push_back({notice_, done_});
+    if (lines_) std::cout << fmt::format("{:<50} {:>9} evento(s)\n", notice_, done_) << std::flush;
   }
 
+  std::vector<Kind> kinds;
+
  private:
+  void draw() {
+    std::cout.flush();
+    std::cerr << fmt::format("\r\033[K{:<50} {} {}/{}", notice_, progressBar(done_, steps_), done_, steps_)
+              << std::flush;
+  }
+
   bool live_;
+  bool lines_;
   std::string notice_;
   int steps_ = 0, done_ = 0, lastPercent_ = -1;
 };
@@ -108,6 +126,42 @@ std::string kindId(std::string_view typed) {
   return id;
 }
 
+const char* resultName(SequenceResult result) {
+  switch (result) {
+    case SequenceResult::Success:
+      return "sucesso";
+    case SequenceResult::WithErrors:
+      return "com_erros";
+    case SequenceResult::Stopped:
+      return "interrompida_por_aviso";
+    case SequenceResult::NotStarted:
+      return "nao_iniciado";
+    case SequenceResult::Cancelled:
+      return "cancelado";
+    case SequenceResult::Failed:
+      break;
+  }
+  return "falhou";
+}
+
+const char* resultWords(SequenceResult result) {
+  switch (result) {
+    case SequenceResult::Success:
+      return "sucesso";
+    case SequenceResult::WithErrors:
+      return "com erros";
+    case SequenceResult::Stopped:
+      return "parada por aviso";
+    case SequenceResult::NotStarted:
+      return "não iniciada";
+    case SequenceResult::Cancelled:
+      return "cancelada";
+    case SequenceResult::Failed:
+      break;
+  }
+  return "falhou";
+}
+
 std::string kindList() {
   std::string list;
   for (const SequenceKind& k : sequenceKinds()) list += fmt::format("\n  {:>3}  {}", k.id, k.caption);
@@ -117,32 +171,30 @@ std::string kindList() {
 }  // namespace
 
 int updateSequences(const SequenceOptions& o) {
-  TerminalInterface terminal;
+  TerminalInterface terminal(o.json);
+  const auto fail = [&](const Message& message) {
+    terminal.show(message);
+    if (o.json) std::cout << failureDocument("sequencias", terminal.shown);
+    return kCannotRun;
+  };
   const Configuration configuration = Configuration::fromFile(o.ini);
   const std::optional<int> month = monthNumber(o.mes);
-  if (!month) {
-    terminal.show({"Erro", "O mês de referência deve ser entre 01 e 12.", Icon::Error});
-    return kCannotRun;
-  }
-  SequenceRequest request{o.entidade, *month, {}};
+  if (!month) return fail({"Erro", "O mês de referência deve ser entre 01 e 12.", Icon::Error});
+  std::vector<std::string> kinds;
   if (o.tipos.size() == 1 && asciiUpper(trimBlanks(o.tipos[0])) == "TODOS") {
-    for (const SequenceKind& k : sequenceKinds()) request.kinds.push_back(k.id);
+    for (const SequenceKind& k : sequenceKinds()) kinds.push_back(k.id);
   } else {
     for (const std::string& t : o.tipos) {
       const std::string id = kindId(t);
       const auto named = std::find_if(sequenceKinds().begin(), sequenceKinds().end(),
                                       [&](const SequenceKind& k) { return k.id == id; });
-      if (named == sequenceKinds().end()) {
-        terminal.show({"Erro", "Tipo de sequência desconhecido: " + id + "\rTipos disponíveis:" + kindList(),
-                       Icon::Error});
-        return kCannotRun;
-      }
+      if (named == sequenceKinds().end())
+        return fail({"Erro", "Tipo de sequência desconhecido: " + id + "\rTipos disponíveis:" + kindList(), Icon::Error});
       // A name stands for its check box in the window, with every kind the
       // box runs (the deposits and their reversals share one).
       for (const SequenceKind& k : sequenceKinds())
-        if (k.caption == named->caption &&
-            std::find(request.kinds.begin(), request.kinds.end(), k.id) == request.kinds.end())
-          request.kinds.push_back(k.id);
+        if (k.caption == named->caption && std::find(kinds.begin(), kinds.end(), k.id) == kinds.end())
+          kinds.push_back(k.id);
     }
   }
 
@@ -151,23 +203,96 @@ int updateSequences(const SequenceOptions& o) {
     std::cerr << page->title << "\n";
     for (const std::string& line : page->lines) std::cerr << line << "\n";
   }
-  TerminalWait wait(isatty(STDOUT_FILENO));
-  SequenceRun run(dm, terminal, wait);
-  onTerminationSignal([&run] { run.cancel(); });
-  const SequenceResult result = run.execute(request);
-  onTerminationSignal({});
-  switch (result) {
-    case SequenceResult::Success:
-      return 0;
-    case SequenceResult::WithErrors:
-    case SequenceResult::Stopped:
-      return 1;
-    case SequenceResult::Cancelled:
-      std::cout << "Interrompido: a sequência em andamento ficou como estava.\n";
-      return 130;
-    default:
-      return kCannotRun;
+  const bool many = allEntities(o.entidade);
+  const EntityChoice choice = chooseEntities(dm, o.entidade, terminal);
+  int exit = choice.listStopped || choice.items.empty() ? kCannotRun : 0;
+
+  struct Outcome {
+    generator::EntityItem entity;
+    SequenceResult result;
+    int exit;
+    std::vector<TerminalWait::Kind> kinds;
+    std::vector<Message> messages;
+    std::chrono::steady_clock::duration elapsed;
+  };
+  std::vector<Outcome> outcomes;
+  std::atomic<SequenceRun*> current{nullptr};
+  std::atomic<bool> interrupted{false};
+  onTerminationSignal([&] {
+    interrupted = true;
+    if (SequenceRun* run = current.load()) run->cancel();
+  });
+  for (const generator::EntityItem& entity : choice.items) {
+    if (interrupted) break;
+    const auto started = std::chrono::steady_clock::now();
+    if (many && !o.json) std::cout << "\nEntidade " << entity.item() << "\n" << std::flush;
+    TerminalInterface entityTerminal(o.json);
+    TerminalWait wait(isatty(STDERR_FILENO), !o.json);
+    SequenceRun run(dm, entityTerminal, wait);
+    current = &run;
+    const SequenceResult result = run.execute({entity.number, *month, kinds});
+    current = nullptr;
+    int code = kCannotRun;
+    switch (result) {
+      case SequenceResult::Success:
+        code = 0;
+        break;
+      case SequenceResult::WithErrors:
+      case SequenceResult::Stopped:
+        code = 1;
+        break;
+      case SequenceResult::Cancelled:
+        if (!o.json) std::cout << "Interrompido: a sequência em andamento ficou como estava.\n";
+        code = kInterrupted;
+        break;
+      default:
+        break;
+    }
+    outcomes.push_back({entity, result, code, std::move(wait.kinds), std::move(entityTerminal.shown),
+                        std::chrono::steady_clock::now() - started});
+    exit = worstExit(exit, code);
   }
+  onTerminationSignal({});
+  if (interrupted) exit = worstExit(exit, kInterrupted);
+
+  const auto events = [](const Outcome& e) {
+    int64_t n = 0;
+    for (const TerminalWait::Kind& k : e.kinds) n += k.events;
+    return n;
+  };
+  if (o.json) {
+    JsonWriter json;
+    json.beginObject().member("comando", "sequencias").member("codigo_saida", exit).member("mes", fmt::format("{:02}", *month));
+    writeMessages(json, terminal.shown);
+    json.key("entidades").beginArray();
+    for (const Outcome& e : outcomes) {
+      json.beginObject()
+          .member("entidade", e.entity.number)
+          .member("nome", e.entity.name)
+          .member("resultado", resultName(e.result))
+          .member("codigo_saida", e.exit)
+          .member("eventos", events(e))
+          .member("duracao_ms",
+                  static_cast<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(e.elapsed).count()));
+      json.key("tipos").beginArray();
+      for (const TerminalWait::Kind& k : e.kinds)
+        json.beginObject().member("descricao", k.notice).member("eventos", k.events).endObject();
+      json.endArray();
+      writeMessages(json, e.messages);
+      json.endObject();
+    }
+    json.endArray().endObject();
+    std::cout << json.text() << std::flush;
+  } else if (many) {
+    std::cout << fmt::format("\n{:<44} {:>10} {:>9}  {}\n", "Entidade", "Eventos", "Tempo", "Resultado");
+    for (const Outcome& e : outcomes) {
+      const std::string name = e.entity.item();
+      std::cout << fmt::format("{}{} {:>10} {:>9}  {}\n", std::string(leftChars(name, 44)),
+                               std::string(44 - std::min<size_t>(44, charLength(name)), ' '), events(e),
+                               seconds(e.elapsed), resultWords(e.result));
+    }
+  }
+  return exit;
 }
 
 int sequenceLock(const LockOptions& o) {

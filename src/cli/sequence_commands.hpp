@@ -7,9 +7,10 @@ namespace quirana::cli {
 
 struct SequenceOptions {
   std::string ini;
-  std::string entidade;
+  std::string entidade;  // a number, or "todas" for every entity of the entity list
   std::string mes;
   std::vector<std::string> tipos;  // kind ids, or the single word "todos"
+  bool json = false;               // the result as one JSON document on standard output
 };
 
 // `quirana sequencias`: answers the process exit code.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iostream>
+#include <vector>
 
 #include "common/user_interface.hpp"
 
@@ -8,10 +9,18 @@ namespace quirana::cli {
 
 // Messages on the terminal: the caption, then the text with its CR breaks
 // as line breaks. Questions are answered "no": a scheduled run never waits.
+// Every message is kept for the results that report them (--json).
 class TerminalInterface : public UserInterface {
  public:
-  void show(const Message& message) override { print(message); }
+  // With `allToStandardError` standard output stays free for a document.
+  explicit TerminalInterface(bool allToStandardError = false) : allToStandardError_(allToStandardError) {}
+
+  void show(const Message& message) override {
+    shown.push_back(message);
+    print(message);
+  }
   bool ask(const Message& question) override {
+    shown.push_back(question);
     print(question);
     return false;
   }
@@ -22,12 +31,16 @@ class TerminalInterface : public UserInterface {
     return text;
   }
 
+  std::vector<Message> shown;
+
  private:
-  static void print(const Message& m) {
+  void print(const Message& m) const {
     std::cout.flush();  // keep the lines in order when both streams go to one place
-    std::ostream& out = m.icon == Icon::Information ? std::cout : std::cerr;
+    std::ostream& out = m.icon == Icon::Information && !allToStandardError_ ? std::cout : std::cerr;
     out << m.caption << ": " << lines(m.text) << std::endl;
   }
+
+  bool allToStandardError_;
 };
 
 }  // namespace quirana::cli
