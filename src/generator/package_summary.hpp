@@ -86,7 +86,8 @@ class SummaryRecorder : public RunObserver {
   void reset(std::string start);
   // The run reached its folder: who and what it produces.
   void begin(PackageSummary identity);
-  // The module's inconsistencies, as its log holds them when it ends.
+  // The module's inconsistencies, as its log was saved; a module cancelled
+  // or failed saves none and is not listed.
   void moduleEnded(const std::string& module, const std::string& logFile, const ErrorLog& log);
   // Reads every file back (lines, bytes, SHA-256), stamps the end and writes
   // the two summary files through temporary ones. FileError or
