@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "database/data_module.hpp"
+#include "support/json_reader.hpp"
 #include "support/temp_folder.hpp"
 
 namespace quirana {
@@ -20,9 +21,11 @@ struct CliRun {
   std::string output;  // standard output and error together
 };
 
-CliRun quirana(const std::string& args, const std::string& folder = "") {
+// `folder`: where the command runs; `errors`: where standard error goes, by
+// default with standard output.
+CliRun quirana(const std::string& args, const std::string& folder = "", const std::string& errors = "&1") {
   const std::string command =
-      (folder.empty() ? "" : "cd '" + folder + "' && ") + std::string(QUIRANA_CLI) + " " + args + " 2>&1";
+      (folder.empty() ? "" : "cd '" + folder + "' && ") + std::string(QUIRANA_CLI) + " " + args + " 2>" + errors;
   FILE* pipe = popen(command.c_str(), "r");
   std::string output;
   std::array<char, 4096> buffer;
@@ -254,6 +257,99 @@ TEST_F(PackageCommand, AClosedOutputStopsTheRunWithAWord) {
   said << in.rdbuf();
   EXPECT_NE(said.str().find("a saída padrão foi fechada antes do fim (EPIPE)"), std::string::npos) << said.str();
   EXPECT_EQ(actsSent(), before);  // stopped as a cancel: no file kept its marks
+std::string textOf(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every entity of the demo in one command, the câmara's folder blocked by a
+// file of the same name: the other two are produced, the worst exit wins.
+TEST(CommandLine, EveryEntityOneFailingAsJsonAndAsATable) {
+  testing::TempFolder folder;
+  ASSERT_EQ(quirana("demo " + (folder / "demo").string()).status, 0);
+  const std::string ini = (folder / "demo" / "QORN.INI").string();
+  const auto out = folder / "pacotes";
+  std::filesystem::create_directories(out);
+  std::ofstream(out / "002") << "não é uma pasta";
+
+  const std::string args = "gerar --ini " + ini + " --entidade todas --mes 03 --pasta " + out.string();
+  const CliRun json = quirana(args + " --json", "", (folder / "erros.txt").string());
+  EXPECT_EQ(json.status, 2) << json.output;
+  const testing::Json doc = testing::JsonReader::parse(json.output);  // nothing but the document
+  EXPECT_EQ(doc["comando"].str(), "gerar");
+  EXPECT_EQ(doc["codigo_saida"].num(), 2);
+  const auto& entities = doc["entidades"].arr();
+  ASSERT_EQ(entities.size(), 3u);
+  const char* numbers[] = {"001", "002", "003"};
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(entities[i]["entidade"].str(), numbers[i]);
+
+  EXPECT_EQ(entities[1]["codigo_saida"].num(), 2);
+  EXPECT_EQ(entities[1]["resultado"].str(), "falhou");
+  ASSERT_FALSE(entities[1]["mensagens"].arr().empty());
+  EXPECT_NE(entities[1]["mensagens"][0]["texto"].str().find("Não foi possível criar a pasta"), std::string::npos);
+  EXPECT_EQ(entities[1]["mensagens"][0]["tipo"].str(), "erro");
+
+  for (size_t i : {0u, 2u}) {
+    const testing::Json& e = entities[i];
+    EXPECT_EQ(e["codigo_saida"].num(), 1) << i;  // the demo keeps some inconsistencies on purpose
+    EXPECT_EQ(e["resultado"].str(), "com_erros");
+    EXPECT_EQ(e["pasta"].str(), (out / numbers[i]).string());
+    EXPECT_GE(e["duracao_ms"].num(), 0);
+    ASSERT_FALSE(e["arquivos"].arr().empty());
+    for (const testing::Json& f : e["arquivos"].arr()) {
+      EXPECT_TRUE(f["arquivo"].isString() && f["modulo"].isString() && f["situacao"].isString());
+      EXPECT_EQ(f["bytes"].num(),
+                static_cast<int64_t>(std::filesystem::file_size(out / numbers[i] / f["arquivo"].str())));
+      EXPECT_TRUE(f["linhas"].isNumber() && f["inconsistencias"].isNumber());
+      EXPECT_EQ(f["sha256"].str().size(), 64u);
+    }
+    // The same summary the run left beside its files.
+    const testing::Json saved = testing::JsonReader::parse(textOf(out / numbers[i] / "resumo.json"));
+    EXPECT_EQ(saved["arquivos"].arr().size(), e["arquivos"].arr().size());
+    EXPECT_EQ(saved["fim"].str(), e["fim"].str());
+    EXPECT_EQ(e["mensagens"].arr().back()["texto"].find(
+                  "Arquivo(s) gerado(s) com erro(s)! \nVerifique o relatório de Log de erros."),
+              0u);
+  }
+  EXPECT_EQ(entities[2]["nome"].str(), "FUNDO MUNICIPAL DE SAÚDE DE VILA QUIRANA");
+  // Progress went to standard error, one plain line per module's start and end.
+  EXPECT_NE(textOf(folder / "erros.txt").find("Módulo Cadastros: 12 arquivo(s)\n"), std::string::npos);
+
+  const CliRun table = quirana(args);
+  EXPECT_EQ(table.status, 2) << table.output;
+  const size_t header = table.output.find("Entidade                                      Com erros  Sem registros");
+  ASSERT_NE(header, std::string::npos) << table.output;
+  const std::string rows = table.output.substr(header);
+  EXPECT_NE(rows.find("001 - PREFEITURA MUNICIPAL DE VILA QUIRANA"), std::string::npos) << rows;
+  EXPECT_NE(rows.find("falhou"), std::string::npos) << rows;
+  EXPECT_LT(rows.find("001 - "), rows.find("002 - "));
+  EXPECT_LT(rows.find("002 - "), rows.find("003 - "));
+}
+
+TEST(CommandLine, InfoAndFailuresAsJson) {
+  testing::TempFolder folder;
+  ASSERT_EQ(quirana("demo " + (folder / "demo").string()).status, 0);
+  const CliRun info = quirana("info --json --ini " + (folder / "demo" / "QORN.INI").string());
+  ASSERT_EQ(info.status, 0) << info.output;
+  const testing::Json doc = testing::JsonReader::parse(info.output);
+  EXPECT_EQ(doc["exercicio"].str(), "2013");
+  EXPECT_EQ(doc["modo"].str(), "local");
+  EXPECT_EQ(doc["caminhos"]["D"].str(), (folder / "demo" / "ARQ2013").string() + "/");
+  ASSERT_EQ(doc["entidades"].arr().size(), 3u);
+  EXPECT_EQ(doc["entidades"][1]["nome"].str(), "CÂMARA MUNICIPAL DE VILA QUIRANA");
+  EXPECT_EQ(doc["entidades"][1]["codigo_tce"].str(), "3102");
+
+  // A command that cannot run still answers one document, on standard output only.
+  for (const std::string& args : {"info --json --ini " + (folder / "NADA.INI").string(),
+                                  "gerar --json --ini " + (folder / "demo" / "QORN.INI").string() +
+                                      " --entidade 001 --mes 13"}) {
+    const CliRun r = quirana(args, "", "/dev/null");
+    EXPECT_EQ(r.status, 2) << args;
+    const testing::Json failed = testing::JsonReader::parse(r.output);
+    EXPECT_EQ(failed["codigo_saida"].num(), 2);
+    ASSERT_EQ(failed["mensagens"].arr().size(), 1u) << r.output;
+    EXPECT_EQ(failed["mensagens"][0]["tipo"].str(), "erro");
+  }
 }
 
 }  // namespace
