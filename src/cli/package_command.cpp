@@ -148,8 +148,8 @@ class TerminalProgress : public generator::RunObserver {
 
   void draw() {
     if (total_ == 0) return;
-    std::string text = fmt::format("{:<18} {} {:>3}/{:<3} arquivos", module_, progressBar(done_, total_), done_, total_);
-    if (!file_.empty()) text += fmt::format("  {} {}/{} linhas", file_, rows_, rowsTotal_);
+    std::string text = fmt::format("{:<18} {} {}/{} arquivos", module_, progressBar(done_, total_), done_, total_);
+    if (!file_.empty()) text += fmt::format(" | {} {}/{} linhas", file_, rows_, rowsTotal_);
     const size_t width = terminalWidth() - 1;
     if (charLength(text) > width) text = std::string(leftChars(text, width));
     std::cout.flush();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <iostream>
 #include <vector>
 
@@ -36,7 +38,10 @@ class TerminalInterface : public UserInterface {
  private:
   void print(const Message& m) const {
     std::cout.flush();  // keep the lines in order when both streams go to one place
-    std::ostream& out = m.icon == Icon::Information && !allToStandardError_ ? std::cout : std::cerr;
+    const bool toOutput = m.icon == Icon::Information && !allToStandardError_;
+    std::ostream& out = toOutput ? std::cout : std::cerr;
+    // On a terminal a progress line may stand where the message goes.
+    if (isatty(toOutput ? STDOUT_FILENO : STDERR_FILENO)) out << "\r\033[K";
     out << m.caption << ": " << lines(m.text) << std::endl;
   }
 
