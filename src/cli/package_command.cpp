@@ -319,11 +319,7 @@ std::string document(const std::vector<EntityOutcome>& outcomes, const std::vect
 
 int generatePackage(const PackageOptions& o) {
   TerminalInterface terminal(o.json);
-  const auto fail = [&](const Message& message) {
-    terminal.show(message);
-    if (o.json) std::cout << failureDocument("gerar", terminal.shown);
-    return kCannotRun;
-  };
+  const auto fail = [&](const Message& message) { return refuse(terminal, terminal.shown, "gerar", o.json, message); };
   const Configuration configuration = Configuration::fromFile(o.ini);
   const bool many = allEntities(o.entidade);
   if (!many && (o.entidade.empty() || !allDigits(o.entidade)))

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <iostream>
+
 #include "cli/terminal_interface.hpp"
 #include "common/text.hpp"
 
@@ -45,10 +47,9 @@ EntityChoice chooseEntities(TDM& dm, const std::string& entidade, UserInterface&
   EntityChoice choice;
   if (!allEntities(entidade)) {
     const std::string number(trimBlanks(entidade));
-    choice.items.push_back({allDigits(number) && !number.empty() && number.size() <= 9
-                                ? fmt::format("{:03}", std::stoi(number))
-                                : number,
-                            generator::entityName(dm, number), generator::entityType(dm, number)});
+    choice.items.push_back(
+        {allDigits(number) && !number.empty() && number.size() <= 9 ? fmt::format("{:03}", std::stoi(number)) : number,
+         generator::entityName(dm, number), generator::entityType(dm, number)});
     return choice;
   }
   generator::EntityList list = generator::entityList(dm);
@@ -77,6 +78,13 @@ std::string failureDocument(const std::string& command, const std::vector<Messag
   writeMessages(json, messages);
   json.endObject();
   return json.text();
+}
+
+int refuse(UserInterface& ui, const std::vector<Message>& shown, const std::string& command, bool json,
+           const Message& message) {
+  ui.show(message);
+  if (json) std::cout << failureDocument(command, shown);
+  return kCannotRun;
 }
 
 std::string seconds(std::chrono::steady_clock::duration elapsed) {

@@ -40,6 +40,11 @@ void writeMessages(JsonWriter& json, const std::vector<Message>& messages);
 // and the messages.
 std::string failureDocument(const std::string& command, const std::vector<Message>& messages);
 
+// A command refused before it ran: the message shown and, for --json, the
+// document printed; answers exit code 2.
+int refuse(UserInterface& ui, const std::vector<Message>& shown, const std::string& command, bool json,
+           const Message& message);
+
 // "1,2 s", as a Brazilian machine writes it.
 std::string seconds(std::chrono::steady_clock::duration elapsed);
 

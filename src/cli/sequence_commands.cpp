@@ -5,18 +5,18 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <iostream>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <iostream>
 #include <random>
 
-#include "database/data_module.hpp"
-#include "common/termination.hpp"
 #include "cli/results.hpp"
 #include "cli/terminal_interface.hpp"
 #include "common/hmac.hpp"
+#include "common/termination.hpp"
 #include "common/text.hpp"
+#include "database/data_module.hpp"
 #include "sequencing/sequence_lock.hpp"
 #include "database/sequence_register.hpp"
 #include "sequencing/sequence_run.hpp"
@@ -25,7 +25,6 @@ namespace quirana::cli {
 namespace {
 
 using namespace quirana::sequencing;
-
 
 // The wait window on a terminal: one line per kind with its count of events
 // on standard output (none for a JSON result); on a terminal a live line
@@ -173,9 +172,7 @@ std::string kindList() {
 int updateSequences(const SequenceOptions& o) {
   TerminalInterface terminal(o.json);
   const auto fail = [&](const Message& message) {
-    terminal.show(message);
-    if (o.json) std::cout << failureDocument("sequencias", terminal.shown);
-    return kCannotRun;
+    return refuse(terminal, terminal.shown, "sequencias", o.json, message);
   };
   const Configuration configuration = Configuration::fromFile(o.ini);
   const std::optional<int> month = monthNumber(o.mes);
@@ -189,7 +186,8 @@ int updateSequences(const SequenceOptions& o) {
       const auto named = std::find_if(sequenceKinds().begin(), sequenceKinds().end(),
                                       [&](const SequenceKind& k) { return k.id == id; });
       if (named == sequenceKinds().end())
-        return fail({"Erro", "Tipo de sequência desconhecido: " + id + "\rTipos disponíveis:" + kindList(), Icon::Error});
+        return fail(
+            {"Erro", "Tipo de sequência desconhecido: " + id + "\rTipos disponíveis:" + kindList(), Icon::Error});
       // A name stands for its check box in the window, with every kind the
       // box runs (the deposits and their reversals share one).
       for (const SequenceKind& k : sequenceKinds())
@@ -262,7 +260,10 @@ int updateSequences(const SequenceOptions& o) {
   };
   if (o.json) {
     JsonWriter json;
-    json.beginObject().member("comando", "sequencias").member("codigo_saida", exit).member("mes", fmt::format("{:02}", *month));
+    json.beginObject()
+        .member("comando", "sequencias")
+        .member("codigo_saida", exit)
+        .member("mes", fmt::format("{:02}", *month));
     writeMessages(json, terminal.shown);
     json.key("entidades").beginArray();
     for (const Outcome& e : outcomes) {

@@ -340,9 +340,9 @@ TEST(CommandLine, InfoAndFailuresAsJson) {
   EXPECT_EQ(doc["entidades"][1]["codigo_tce"].str(), "3102");
 
   // A command that cannot run still answers one document, on standard output only.
-  for (const std::string& args : {"info --json --ini " + (folder / "NADA.INI").string(),
-                                  "gerar --json --ini " + (folder / "demo" / "QORN.INI").string() +
-                                      " --entidade 001 --mes 13"}) {
+  for (const std::string& args :
+       {"info --json --ini " + (folder / "NADA.INI").string(),
+        "gerar --json --ini " + (folder / "demo" / "QORN.INI").string() + " --entidade 001 --mes 13"}) {
     const CliRun r = quirana(args, "", "/dev/null");
     EXPECT_EQ(r.status, 2) << args;
     const testing::Json failed = testing::JsonReader::parse(r.output);

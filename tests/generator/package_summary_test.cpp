@@ -46,9 +46,9 @@ size_t crlfLines(const std::string& bytes) {
 
 TEST(PackageSummary, DescribesTheFilesOnDisk) {
   Installation inst(true);
-  auto run = runPackage(inst, {.entidade = "002",
-                               .files = {"PessoaAM", "LeiAto", "InexistenciaDocumentoPessoa", "FonteReceita",
-                                         "PlanoDespOrcamentaria"}});
+  auto run = runPackage(
+      inst, {.entidade = "002",
+             .files = {"PessoaAM", "LeiAto", "InexistenciaDocumentoPessoa", "FonteReceita", "PlanoDespOrcamentaria"}});
   ASSERT_EQ(run->result, RunResult::WithErrors);
 
   const Json doc = JsonReader::parse(bytesOf(run->folder / kSummaryJson));
