@@ -163,13 +163,13 @@ int run(int argc, char** argv) {
       ->excludes(challengeOpt);
 
   std::string packageFolder;
-  bool json = false;
+  bool checkJson = false;
   auto* checkCmd =
       app.add_subcommand("validar",
                          "confere os arquivos .txt de um pacote com os leiautes do TCE-PR (0: sem problemas, "
                          "1: com problemas, 2: erro)");
   checkCmd->add_option("pasta", packageFolder, "pasta do pacote")->required();
-  checkCmd->add_flag("--json", json, "resultado em JSON");
+  checkCmd->add_flag("--json", checkJson, "resultado em JSON");
 
   std::string layoutName;
   auto* layoutCmd = app.add_subcommand("layout", "mostra o leiaute de um arquivo do pacote (campo, tipo, largura)");
@@ -182,7 +182,8 @@ int run(int argc, char** argv) {
     return rc == 0 ? 0 : kCannotRun;
   }
 
-  const bool json = (*infoCmd && infoJson) || (*packageCmd && package.json) || (*sequenceCmd && sequences.json);
+  const bool json = (*infoCmd && infoJson) || (*packageCmd && package.json) || (*sequenceCmd && sequences.json) ||
+                    (*checkCmd && checkJson);
   cli::TerminalInterface terminal(json);
   try {
     if (*demoCmd) return demo(folder, withoutData);
@@ -190,7 +191,7 @@ int run(int argc, char** argv) {
     if (*pathCmd) return caminho(code, ini);
     if (*sequenceCmd) return cli::updateSequences(sequences);
     if (*lockCmd) return cli::sequenceLock(lock);
-    if (*checkCmd) return cli::checkPackageFolder(packageFolder, json);
+    if (*checkCmd) return cli::checkPackageFolder(packageFolder, checkJson);
     if (*layoutCmd) return cli::showLayout(layoutName);
     if (*keyCmd) return cli::releaseKeyTool(challenge, keyDate, masterHash);
     if (*packageCmd) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "common/json.hpp"
 #include "common/text.hpp"
 #include "records/package_check.hpp"
 #include "records/writers.hpp"
@@ -62,21 +63,6 @@ void printText(const std::filesystem::path& folder, const PackageCheck& check) {
             << " com problemas, " << plural(check.problems(), "problema", "problemas") << " no total.\n";
 }
 
-std::string jsonText(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      out += fmt::format("\\u{:04x}", static_cast<unsigned char>(c));
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
 const char* statusName(FileStatus status) {
   switch (status) {
     case FileStatus::Checked:
@@ -90,18 +76,18 @@ const char* statusName(FileStatus status) {
 }
 
 void printJson(const std::filesystem::path& folder, const PackageCheck& check) {
-  std::string out = "{\"pasta\": " + jsonText(folder.string()) + ", \"arquivos\": [";
+  std::string out = "{\"pasta\": " + jsonString(folder.string()) + ", \"arquivos\": [";
   for (size_t i = 0; i < check.files.size(); ++i) {
     const PackageFile& f = check.files[i];
     out += (i == 0 ? "\n  " : ",\n  ");
-    out += "{\"arquivo\": " + jsonText(f.name) + ", \"situacao\": \"" + statusName(f.status) + "\"";
+    out += "{\"arquivo\": " + jsonString(f.name) + ", \"situacao\": \"" + statusName(f.status) + "\"";
     if (f.status == FileStatus::Checked) {
       out += fmt::format(", \"linhas\": {}, \"problemas\": [", f.check.lines);
       for (size_t k = 0; k < f.check.findings.size(); ++k) {
         const LayoutFinding& finding = f.check.findings[k];
         out +=
             fmt::format("{}{{\"linha\": {}, \"campo\": {}, \"nome_campo\": {}, \"problema\": {}}}", k == 0 ? "" : ", ",
-                        finding.line, finding.field, jsonText(finding.fieldName), jsonText(finding.problem));
+                        finding.line, finding.field, jsonString(finding.fieldName), jsonString(finding.problem));
       }
       out += fmt::format("], \"problemas_omitidos\": {}", f.check.findingsLeftOut);
     }
