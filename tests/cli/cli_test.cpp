@@ -312,6 +312,10 @@ TEST(CommandLine, EveryEntityOneFailingAsJsonAndAsATable) {
               0u);
   }
   EXPECT_EQ(entities[2]["nome"].str(), "FUNDO MUNICIPAL DE SAÚDE DE VILA QUIRANA");
+  // With its summary beside it, the folder still reads as a package and nothing else.
+  const CliRun checked = quirana("validar " + (out / "001").string());
+  EXPECT_EQ(checked.status, 0) << checked.output;
+  EXPECT_EQ(checked.output.find("nomes que não são arquivos do pacote"), std::string::npos) << checked.output;
   // Progress went to standard error, one plain line per module's start and end.
   EXPECT_NE(textOf(folder / "erros.txt").find("Módulo Cadastros: 12 arquivo(s)\n"), std::string::npos);
 

@@ -106,11 +106,13 @@ TEST(PackageSummary, DescribesTheFilesOnDisk) {
   }
 }
 
+const RecordLayout kEntity{"PessoaAM", {{"EMPRESA", "N", 3}}};
+
 void CancelsAtOnce(MonthlyRun& run) {
   if (!run.Cria_Arquivo("PessoaAM")) return;
   run.query("SELECT EMPRESA FROM TABEMPRESA ORDER BY EMPRESA");
   run.eachRow([&](db::Dataset& q) {
-    run.line({{q.str("EMPRESA"), "N", 3}});
+    run.line(kEntity, {q.str("EMPRESA")});
     run.cancel();
   });
 }
