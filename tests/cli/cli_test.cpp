@@ -307,7 +307,7 @@ TEST(CommandLine, EveryEntityOneFailingAsJsonAndAsATable) {
     const testing::Json saved = testing::JsonReader::parse(textOf(out / numbers[i] / "resumo.json"));
     EXPECT_EQ(saved["arquivos"].arr().size(), e["arquivos"].arr().size());
     EXPECT_EQ(saved["fim"].str(), e["fim"].str());
-    EXPECT_EQ(e["mensagens"].arr().back()["texto"].find(
+    EXPECT_EQ(e["mensagens"].arr().back()["texto"].str().find(
                   "Arquivo(s) gerado(s) com erro(s)! \nVerifique o relatório de Log de erros."),
               0u);
   }
