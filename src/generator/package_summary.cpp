@@ -215,7 +215,12 @@ void SummaryRecorder::fileAdded(const FileRow& row) {
 }
 
 void SummaryRecorder::fileClosed(const FileRow& row) {
-  summary_.files.push_back({row.ARQ, row.module, row.picture});
+  // An incomplete file keeps its partial name, which its status gives: the
+  // summary names the file as it is on the disk.
+  const std::string_view incomplete = "Incompleto: ";
+  const std::string onDisk =
+      row.status.rfind(incomplete, 0) == 0 ? row.status.substr(incomplete.size()) : row.ARQ;
+  summary_.files.push_back({onDisk, row.module, row.picture});
   next_.fileClosed(row);
 }
 
@@ -232,7 +237,7 @@ void SummaryRecorder::finish(RunResult result) {
     } catch (const FileError&) {
       f.sha256.clear();
     }
-    const std::string stem = f.ARQ.substr(0, f.ARQ.rfind('.'));
+    const std::string stem = f.ARQ.substr(0, f.ARQ.find('.'));
     for (const SummaryModule& m : summary_.modules)
       if (m.module == f.module)
         if (const auto it = m.byFile.find(stem); it != m.byFile.end()) f.inconsistencies = it->second;
