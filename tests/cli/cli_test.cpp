@@ -257,6 +257,8 @@ TEST_F(PackageCommand, AClosedOutputStopsTheRunWithAWord) {
   said << in.rdbuf();
   EXPECT_NE(said.str().find("a saída padrão foi fechada antes do fim (EPIPE)"), std::string::npos) << said.str();
   EXPECT_EQ(actsSent(), before);  // stopped as a cancel: no file kept its marks
+}
+
 std::string textOf(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
