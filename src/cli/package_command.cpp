@@ -89,6 +89,11 @@ class TerminalProgress : public generator::RunObserver {
 
   void fileAdded(const FileRow& row) override {
     if (row.picture == FilePicture::NotGenerated) {
+      clear();
+      if (fileLines_) {
+        std::cout << fmt::format("{:<14} {:<52} {:<20}\n", stateWord(row.picture), row.ARQ, row.module) << std::flush;
+        checkOutput();
+      }
       fileDone();
       return;
     }
@@ -226,8 +231,19 @@ EntityOutcome runEntity(TDM& dm, const PackageOptions& o, const generator::Entit
   request.pasta = o.pasta.empty() || !many ? fs::path(o.pasta) : fs::path(o.pasta) / entity.number;
   // The folder named is used as it is; each entity's folder inside it is ours.
   if (many && !o.pasta.empty()) {
-    std::error_code ignored;
-    fs::create_directory(request.pasta, ignored);
+    std::error_code ec;
+    fs::create_directory(request.pasta, ec);
+    if (ec || !fs::is_directory(request.pasta)) {
+      terminal.show({"Erro",
+                     fmt::format("Não foi possível criar a pasta {}: {}", request.pasta.string(),
+                                 ec ? ec.message() : "não é uma pasta"),
+                     Icon::Error});
+      outcome.result = RunResult::Failed;
+      outcome.exit = exitCode(outcome.result);
+      outcome.messages = std::move(terminal.shown);
+      outcome.elapsed = std::chrono::steady_clock::now() - started;
+      return outcome;
+    }
   }
 
   generator::MonthlyRun run(dm, terminal, progress, records::writerTable());

@@ -146,7 +146,8 @@ bool MonthlyRun::prepare(const RunRequest& request) {
 RunResult MonthlyRun::execute(const RunRequest& request) {
   summary_.reset(localTimestamp());
   const RunResult result = generate(request);
-  if (!summary_.summary().begun) return result;
+  // A folder the run never reached gets no summary either.
+  if (!summary_.summary().begun || !std::filesystem::is_directory(state_.pasta)) return result;
   try {
     summary_.finish(result);
   } catch (const std::exception& e) {
