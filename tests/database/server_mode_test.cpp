@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -61,6 +62,24 @@ class LocalServer {
   pid_t pid_ = 0;
 };
 
+// One server test at a time on this machine: each starts the server on the
+// one port and writes the server's security database, which the running
+// server of another test would hold.
+class ServerTestLock {
+ public:
+  ServerTestLock() : fd_(open("/tmp/quirana-test-server.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0666)) {
+    if (fd_ >= 0) flock(fd_, LOCK_EX);
+  }
+  ~ServerTestLock() {
+    if (fd_ >= 0) close(fd_);
+  }
+  ServerTestLock(const ServerTestLock&) = delete;
+  ServerTestLock& operator=(const ServerTestLock&) = delete;
+
+ private:
+  int fd_;
+};
+
 // The configured user on the server. Its security database can only be
 // opened embedded while the server is down, and by another process: this
 // one's embedded engine would keep the file for itself.
@@ -77,6 +96,7 @@ bool createServerUser(const std::filesystem::path& folder, const Configuration& 
 TEST(ServerMode, SameCodeThroughLocalhost) {
   if (!std::filesystem::exists(kGuard) || !std::filesystem::exists(kSecurityDatabase))
     GTEST_SKIP() << "Firebird server not installed";
+  const ServerTestLock oneAtATime;
   if (serverAnswers()) GTEST_SKIP() << "another server already listens on port 3050";
 
   testing::TempFolder folder;
@@ -150,6 +170,7 @@ class Generation {
 TEST(ServerMode, TwoWorkstationsOneMonthAndARunKilledInTheMiddle) {
   if (!std::filesystem::exists(kGuard) || !std::filesystem::exists(kSecurityDatabase))
     GTEST_SKIP() << "Firebird server not installed";
+  const ServerTestLock oneAtATime;
   if (serverAnswers()) GTEST_SKIP() << "another server already listens on port 3050";
 
   testing::TempFolder folder;
