@@ -138,8 +138,8 @@ const CommandSpec kCommands[] = {
 // Commands that only 2013 shows; the payroll group shows only in 2014.
 const char* const kYear2013Commands[] = {"SmAcao2012", "SmIndicadorExercicioAnterior", "SmLicitacaoSitua", "SmLiqRP"};
 
-// The specification's captions carry blanks that spaced them on the old
-// buttons; here each line is shown without them.
+// The command captions carry blanks that spaced them on the old buttons;
+// here each line is shown without them.
 QString captionText(const QString& caption) {
   QStringList lines = caption.split(QLatin1Char('\n'));
   for (QString& line : lines) line = line.trimmed();
