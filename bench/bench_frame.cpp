@@ -165,6 +165,7 @@ int childWriter(const fs::path& folder, const std::string& file) {
   request.entidade = "001";
   request.month = 3;
   request.pasta = folder / "pacote";
+  fs::create_directories(request.pasta);
   for (const auto& [name, writer] : records::writerTable()) request.selection[name] = name == file;
   const generator::WriterTable& writers = records::writerTable();
   generator::MonthlyRun run(dm, ui, quiet, writers);

@@ -64,13 +64,8 @@ DiscountRepair repairDiscountRevenues(TDM& dm, WaitIndicator& wait, UserInterfac
       "Z.comp = 'S') ");
   if (pending.empty()) return DiscountRepair::NotNeeded;
 
-  struct Closer {
-    WaitIndicator& w;
-    ~Closer() { w.close(); }
-  };
-  wait.open("Ordem de Crédito de Receita de Desconto de Ordem de Pagamento.",
-            "Aguarde: Atualizando sequência de dados. Essa atualização pode demorar alguns minutos.", 6);
-  Closer closer{wait};
+  WaitScope waiting(&wait, "Ordem de Crédito de Receita de Desconto de Ordem de Pagamento.",
+                    "Aguarde: Atualizando sequência de dados. Essa atualização pode demorar alguns minutos.", 6);
 
   // The column test names the table: a DTPAG_TEMP of another table must not
   // stop the column from being added here.
@@ -78,24 +73,24 @@ DiscountRepair repairDiscountRevenues(TDM& dm, WaitIndicator& wait, UserInterfac
       "SELECT COUNT(1) AS QTDE FROM RDB$RELATION_FIELDS A WHERE A.RDB$RELATION_NAME = 'ORDPAG' AND "
       "A.RDB$FIELD_NAME = 'DTPAG_TEMP' ");
   if (columns.isNull() || columns.asInt() == 0) db.execute("ALTER TABLE ORDPAG ADD DTPAG_TEMP TIMESTAMP");
-  wait.advance();
+  waiting.advance();
 
   try {
     db::Transaction tx = db.startTransaction();
     tx.execute("UPDATE ORDPAG SET DTPAG_TEMP = DTPAG WHERE ORDPAG.desco <> 0 AND ORDPAG.anula = 0 AND COMP = 'S' ");
-    wait.advance();
+    waiting.advance();
     tx.execute(
         "UPDATE ORDPAG SET COMP = 'N' WHERE ORDPAG.desco <> 0 AND ORDPAG.anula = 0 AND DTPAG_TEMP IS NOT NULL AND "
         "COMP = 'S' ");
-    wait.advance();
+    waiting.advance();
     tx.execute(
         "UPDATE ORDPAG SET DTPAG = DTPAG_TEMP WHERE ORDPAG.desco <> 0 AND ORDPAG.anula = 0 AND DTPAG_TEMP IS NOT "
         "NULL AND COMP = 'N' ");
-    wait.advance();
+    waiting.advance();
     tx.execute(
         "UPDATE ORDPAG SET COMP = 'S' WHERE ORDPAG.desco <> 0 AND ORDPAG.anula = 0 AND DTPAG_TEMP IS NOT NULL AND "
         "COMP = 'N' ");
-    wait.advance();
+    waiting.advance();
     tx.commit();
   } catch (const db::Error& e) {
     // The transaction rolled back on leaving the block; the work column
@@ -108,7 +103,7 @@ DiscountRepair repairDiscountRevenues(TDM& dm, WaitIndicator& wait, UserInterfac
     return DiscountRepair::RolledBack;
   }
   db.execute("ALTER TABLE ORDPAG DROP DTPAG_TEMP");
-  wait.advance();
+  waiting.advance();
   return DiscountRepair::Repaired;
 }
 
@@ -128,8 +123,19 @@ InstallationRecord openInstallationRecord(TDM& dm) {
   return {cliente.at(0, "CLNT1").asString(), cliente.at(0, "MEXER").asString()};
 }
 
+Message keysNotCreatedWarning(const Preparation& preparation) {
+  std::string text =
+      "Algumas chaves das tabelas do sistema não foram criadas porque há linhas que repetem o mesmo valor. "
+      "Sem elas a geração pode ficar lenta. "
+      "Corrija as linhas repetidas e abra o programa de novo:";
+  for (const std::string& c : preparation.collisions) text += "\r" + c;
+  return {"Estrutura do Banco de Dados", text, Icon::Warning};
+}
+
 StartChecks runStartChecks(TDM& dm, const std::string& MEXER, UserInterface& ui, WaitIndicator& wait) {
   db::Connection& db = dm.Conexao();
+  const Preparation prepared = prepareInstallation(db);
+  if (!prepared.collisions.empty()) ui.show(keysNotCreatedWarning(prepared));
   if (hasUnrelatedSources(db)) ui.show(unrelatedSourcesWarning());
   StartChecks result;
   result.repair = repairDiscountRevenues(dm, wait, ui);

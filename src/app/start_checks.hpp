@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "database/data_module.hpp"
+#include "database/schema.hpp"
 #include "common/user_interface.hpp"
 #include "common/wait_indicator.hpp"
 
@@ -17,6 +18,10 @@ namespace quirana {
 // time + "   Versão : " + the build version, when `executable` is named
 // "quirana2013" (".exe" on Windows) and exists; otherwise `defaultTitle`.
 std::string mainWindowTitle(const std::filesystem::path& executable, const std::string& defaultTitle);
+
+// The unique keys that the preparation of the installation left out because
+// rows repeat them, with each repeated value.
+Message keysNotCreatedWarning(const Preparation& preparation);
 
 // Product source codes not yet related to the court's sources.
 bool hasUnrelatedSources(db::Connection& db);
@@ -57,7 +62,8 @@ struct StartChecks {
   DiscountRepair repair = DiscountRepair::NotNeeded;
   YearCommands commands;
 };
-// The start checks in order: the unrelated-source warning, the discount
+// The start checks in order: the system's own structures (a warning for
+// keys left out), the unrelated-source warning, the discount
 // revenue repair, the send marks, the commands of the year. Database errors
 // reach the caller.
 StartChecks runStartChecks(TDM& dm, const std::string& MEXER, UserInterface& ui, WaitIndicator& wait);

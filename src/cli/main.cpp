@@ -9,6 +9,7 @@
 
 #include "config/config.hpp"
 #include "database/data_module.hpp"
+#include "database/schema.hpp"
 #include "app/demo_installation.hpp"
 #include "common/termination.hpp"
 #include "cli/package_check_command.hpp"
@@ -102,6 +103,40 @@ int endOfOutput(int status) {
   return kCannotRun;
 }
 
+// Creates what the installation lacks of the system's own tables, columns
+// and keys: 0 when complete, 1 when a unique key was left out because rows
+// repeat it.
+int prepare(const std::string& ini, bool json) {
+  TDM dm{configurationFor(ini)};
+  const Preparation prepared = prepareInstallation(dm.Conexao());
+  const int status = prepared.collisions.empty() ? 0 : 1;
+  if (json) {
+    JsonWriter out;
+    out.beginObject()
+        .member("comando", "preparar")
+        .member("codigo_saida", status)
+        .member("banco_de_dados", dm.accountingDatabasePath());
+    out.key("criados").beginArray();
+    for (const std::string& c : prepared.created) out.value(c);
+    out.endArray().key("chaves_nao_criadas").beginArray();
+    for (const std::string& c : prepared.collisions) out.value(c);
+    out.endArray().endObject();
+    std::cout << out.text();
+    return status;
+  }
+  std::cout << "Banco de dados: " << dm.accountingDatabasePath() << "\n";
+  if (prepared.created.empty())
+    std::cout << "Nada a criar: as tabelas, colunas e chaves do sistema já existem.\n";
+  else
+    std::cout << "Criados (" << prepared.created.size() << "):\n";
+  for (const std::string& c : prepared.created) std::cout << "  " << c << "\n";
+  if (!prepared.collisions.empty()) {
+    std::cout << "Chaves não criadas porque há linhas repetidas (corrija-as e prepare de novo):\n";
+    for (const std::string& c : prepared.collisions) std::cout << "  " << c << "\n";
+  }
+  return status;
+}
+
 int run(int argc, char** argv) {
   CLI::App app{"Quirana 2013 — pacotes SIM-AM do TCE-PR a partir do banco de dados do QORN"};
   app.require_subcommand(1);
@@ -116,6 +151,12 @@ int run(int argc, char** argv) {
   infoCmd->add_option("--ini", ini, "arquivo QORN.INI (a pasta dele faz as vezes da pasta do programa)");
   bool infoJson = false;
   infoCmd->add_flag("--json", infoJson, "resultado em JSON na saída padrão");
+
+  bool prepareJson = false;
+  auto* prepareCmd = app.add_subcommand(
+      "preparar", "cria no banco o que falta das tabelas, colunas e chaves do sistema (1: chaves não criadas)");
+  prepareCmd->add_option("--ini", ini, "arquivo QORN.INI")->required();
+  prepareCmd->add_flag("--json", prepareJson, "resultado em JSON");
 
   auto* pathCmd = app.add_subcommand("caminho", "um caminho de CaminhoDB (D, B, TD, TB)");
   pathCmd->add_option("codigo", code, "D, B, TD ou TB")->required();
@@ -182,13 +223,14 @@ int run(int argc, char** argv) {
     return rc == 0 ? 0 : kCannotRun;
   }
 
-  const bool json = (*infoCmd && infoJson) || (*packageCmd && package.json) || (*sequenceCmd && sequences.json) ||
+  const bool json = (*infoCmd && infoJson) || (*prepareCmd && prepareJson) || (*packageCmd && package.json) || (*sequenceCmd && sequences.json) ||
                     (*checkCmd && checkJson);
   cli::TerminalInterface terminal(json);
   try {
     if (*demoCmd) return demo(folder, withoutData);
     if (*infoCmd) return info(ini, infoJson);
     if (*pathCmd) return caminho(code, ini);
+    if (*prepareCmd) return prepare(ini, prepareJson);
     if (*sequenceCmd) return cli::updateSequences(sequences);
     if (*lockCmd) return cli::sequenceLock(lock);
     if (*checkCmd) return cli::checkPackageFolder(packageFolder, checkJson);

@@ -68,8 +68,9 @@ size_t filesOf(const std::string& module) {
 // line when a module starts and when it ends. A module's total counts every
 // writer it calls; a writer gated by its package may add no file, so the
 // count at the end is the one that happened. Output that can no longer be
-// written stops the run.
-class TerminalProgress : public generator::RunObserver {
+// written stops the run. A long database step before a file's query shows
+// its title in place of the file's rows.
+class TerminalProgress : public generator::RunObserver, public WaitIndicator {
  public:
   TerminalProgress(bool live, bool fileLines, std::function<void()> outputLost)
       : live_(live), fileLines_(fileLines), outputLost_(std::move(outputLost)) {}
@@ -103,8 +104,9 @@ class TerminalProgress : public generator::RunObserver {
   }
 
   void fileProgress(size_t done, size_t total) override {
-    if (!live_ || total == 0) return;
-    const size_t percent = done * 100 / total;
+    if (!live_) return;
+    // While the total is being counted, a redraw every thousand lines.
+    const size_t percent = total ? done * 100 / total : 1000 + done / 1000;
     rows_ = done;
     rowsTotal_ = total;
     if (percent == lastPercent_) return;
@@ -121,6 +123,23 @@ class TerminalProgress : public generator::RunObserver {
     checkOutput();
     file_.clear();
     fileDone();
+  }
+
+  void open(const std::string& title, const std::string&, int steps) override {
+    step_ = title;
+    rows_ = 0;
+    rowsTotal_ = static_cast<size_t>(steps);
+    lastPercent_ = SIZE_MAX;
+    if (live_)
+      draw();
+    else
+      std::cerr << title << "\n" << std::flush;
+  }
+  void advance() override { fileProgress(rows_ + 1, rowsTotal_); }
+  void close() override {
+    step_.clear();
+    rows_ = rowsTotal_ = 0;
+    if (live_) draw();
   }
 
   // The module in progress ends with the run.
@@ -154,7 +173,11 @@ class TerminalProgress : public generator::RunObserver {
   void draw() {
     if (total_ == 0) return;
     std::string text = fmt::format("{:<18} {} {}/{} arquivos", module_, progressBar(done_, total_), done_, total_);
-    if (!file_.empty()) text += fmt::format(" | {} {}/{} linhas", file_, rows_, rowsTotal_);
+    if (!step_.empty())
+      text += fmt::format(" | {} {}/{}", step_, rows_, rowsTotal_);
+    else if (!file_.empty())
+      text += rowsTotal_ ? fmt::format(" | {} {}/{} linhas", file_, rows_, rowsTotal_)
+                         : fmt::format(" | {} {} linhas", file_, rows_);
     const size_t width = terminalWidth() - 1;
     if (charLength(text) > width) text = std::string(leftChars(text, width));
     std::cout.flush();
@@ -169,6 +192,7 @@ class TerminalProgress : public generator::RunObserver {
   bool drawn_ = false;
   std::string module_;
   std::string file_;
+  std::string step_;  // title of the database step running, if any
   size_t done_ = 0, total_ = 0;
   size_t rows_ = 0, rowsTotal_ = 0;
   size_t lastPercent_ = SIZE_MAX;
@@ -247,6 +271,7 @@ EntityOutcome runEntity(TDM& dm, const PackageOptions& o, const generator::Entit
   }
 
   generator::MonthlyRun run(dm, terminal, progress, records::writerTable());
+  run.useWaitIndicator(progress);
   current = &run;
   const RunResult result = run.execute(request);
   current = nullptr;

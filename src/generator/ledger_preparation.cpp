@@ -2,6 +2,8 @@
 
 #include "database/sequence_register.hpp"
 
+#include <string>
+
 namespace quirana::generator {
 namespace {
 
@@ -14,14 +16,17 @@ std::string entityCondition(const std::string& alias, const std::string& IDPESSO
 
 constexpr const char* kYear = "(SELECT CADCLI.MEXER FROM CADCLI)";
 
+const char* const kLedgerNotice = "Diário Contabilidade.";
+
 // Numbers the selected lines one after the other from `next`; answers the
 // last number given.
-int64_t numberLines(db::Transaction& tx, const db::Dataset& lines, int64_t next) {
+int64_t numberLines(db::Transaction& tx, const db::Dataset& lines, int64_t next, WaitScope& waiting) {
   int64_t last = 0;
   for (size_t r = 0; r < lines.size(); ++r, ++next) {
-    tx.execute("UPDATE CONDIA_TCE Z SET Z.SEQ_ORDCRO = ? WHERE Z.SEQUENCIA = ?",
-               {db::Value(next), lines.at(r, "SEQUENCIA")});
+    tx.executeRepeated("UPDATE CONDIA_TCE Z SET Z.SEQ_ORDCRO = ? WHERE Z.SEQUENCIA = ?",
+                       {db::Value(next), lines.at(r, "SEQUENCIA")});
     last = next;
+    waiting.advance();
   }
   return last;
 }
@@ -37,7 +42,9 @@ std::string chronologicalSelection(const std::string& IDPESSOA, const std::strin
 }  // namespace
 
 size_t ATUALIZA_LANCTO_FECHADO(db::Connection& db, const std::string& IDPESSOA, const std::string& Mes,
-                               const std::string& Mexer) {
+                               const std::string& Mexer, WaitIndicator* wait) {
+  WaitScope waiting(wait, "Aguarde: Refazendo Sequência de Fechamento de Débito X Crédito. Atualização Demorada!",
+                    "DiarioContabilidade.", 0);
   const std::string period =
       " extract(MONTH FROM A.datae) = " + Mes + " AND EXTRACT(YEAR FROM a.datae) = " + Mexer + " ";
   db::Transaction tx = db.startTransaction();
@@ -53,6 +60,8 @@ size_t ATUALIZA_LANCTO_FECHADO(db::Connection& db, const std::string& IDPESSOA, 
       "INNER JOIN conpla_tce C ON C.balco = A.balco WHERE " +
       entityCondition("B", IDPESSOA) + " AND" + period +
       " AND A.SEQ_SAGRES IS NULL AND (A.IE >= 2 AND A.IE <= 29) ORDER BY 2,3,4,1 ");
+  waiting.open("Aguarde: Atualizando sequência de Fechamento de Débito X Crédito.", "DiarioContabilidade.",
+               static_cast<int>(lines.size()));
   int64_t current = highest.isNull() ? 0 : highest.asInt();
   std::string previous;
   for (size_t r = 0; r < lines.size(); ++r) {
@@ -63,26 +72,35 @@ size_t ATUALIZA_LANCTO_FECHADO(db::Connection& db, const std::string& IDPESSOA, 
       ++current;
       previous = key;
     }
-    tx.execute("UPDATE CONDIA_TCE Z SET Z.SEQ_SAGRES = ? WHERE Z.SEQUENCIA = ?",
-               {db::Value(current), lines.at(r, "SEQUENCIA")});
+    tx.executeRepeated("UPDATE CONDIA_TCE Z SET Z.SEQ_SAGRES = ? WHERE Z.SEQUENCIA = ?",
+                       {db::Value(current), lines.at(r, "SEQUENCIA")});
+    waiting.advance();
   }
+  waiting.close();
   tx.commit();
   return lines.size();
 }
 
-int64_t ATUALIZA_DIARIO_ORDCRO_ABERTURA(db::Connection& db, const std::string& IDPESSOA, const std::string& Mes) {
+int64_t ATUALIZA_DIARIO_ORDCRO_ABERTURA(db::Connection& db, const std::string& IDPESSOA, const std::string& Mes,
+                                        WaitIndicator* wait) {
+  WaitScope waiting(wait, "Aguarde: Atualizando sequência de dados para a remessa de Abertura de Exercício.",
+                    kLedgerNotice, 0);
   db::Transaction tx = db.startTransaction();
   const db::Dataset lines = tx.query(chronologicalSelection(
       IDPESSOA, " AND EXTRACT(MONTH FROM A.DATAE) IN (" + Mes + ") ",
       "(A.IE IN ('0','1') OR (A.IE = 2 AND (A.BALCO LIKE '511%' OR A.BALCO LIKE '61111%' "
       "OR (A.BALCO LIKE '72111%' AND (A.DEBIT <> 0 OR (A.EVENTO = '0.I.005.1' AND A.GRUPO = 3 AND A.CREDI <> 0))) "
       "OR (A.BALCO LIKE '82111%' AND (A.CREDI <> 0 OR (A.EVENTO = '0.I.005.1' AND A.GRUPO = 4 AND A.DEBIT <> 0))))))"));
-  const int64_t last = numberLines(tx, lines, 1);
+  waiting.open("Aguarde: Atualizando sequência de dados para a remessa de Abertura de Exercício.", kLedgerNotice,
+               static_cast<int>(lines.size()));
+  const int64_t last = numberLines(tx, lines, 1, waiting);
   tx.commit();
   return last;
 }
 
-int64_t ATUALIZA_DIARIO_ORDCRO_ENCERRAMENTO(db::Connection& db, const std::string& IDPESSOA) {
+int64_t ATUALIZA_DIARIO_ORDCRO_ENCERRAMENTO(db::Connection& db, const std::string& IDPESSOA, WaitIndicator* wait) {
+  WaitScope waiting(wait, "Aguarde: Atualizando sequência de dados para a remessa de Encerramento.", kLedgerNotice,
+                    0);
   db::Transaction tx = db.startTransaction();
   const db::Value december = tx.scalar(
       "SELECT MAX(A.ultseq) AS ULTSEQ FROM PR_SEQGERENCIA A WHERE A.IDPESSOA = " + IDPESSOA +
@@ -98,7 +116,9 @@ int64_t ATUALIZA_DIARIO_ORDCRO_ENCERRAMENTO(db::Connection& db, const std::strin
   }
   const db::Dataset lines = tx.query(chronologicalSelection(
       IDPESSOA, " AND EXTRACT(MONTH FROM A.DATAE) IN ('12') ", "(A.IE IN ('31','32','33','34'))"));
-  const int64_t last = numberLines(tx, lines, start + 1);
+  waiting.open("Aguarde: Atualizando sequência de dados para a remessa de Encerramento.", kLedgerNotice,
+               static_cast<int>(lines.size()));
+  const int64_t last = numberLines(tx, lines, start + 1, waiting);
   if (last > 0) {
     const std::string year = tx.scalar("SELECT cadcli.mexer FROM cadcli").asString();
     sequencing::SEQ_GERENCIA(tx, IDPESSOA, year, last, "13", "DIARIOCONTABILIDADE");
@@ -107,7 +127,8 @@ int64_t ATUALIZA_DIARIO_ORDCRO_ENCERRAMENTO(db::Connection& db, const std::strin
   return last;
 }
 
-size_t PREENCHE_SEQCONTACREDOR(db::Connection& db) {
+size_t PREENCHE_SEQCONTACREDOR(db::Connection& db, WaitIndicator* wait) {
+  WaitScope waiting(wait, "Aguarde: Atualizando sequência de dados.", "ContaBancariaCredor", 0);
   db::Transaction tx = db.startTransaction();
   const db::Value highest = tx.scalar(
       "SELECT MAX(CAST(COALESCE(A.SEQ_ORDCRO,0) AS INTEGER)) AS SEQ FROM DESFOR_BANCO A "
@@ -116,12 +137,16 @@ size_t PREENCHE_SEQCONTACREDOR(db::Connection& db) {
   const db::Dataset accounts = tx.query(
       "SELECT DISTINCT A.CODIF, A.BANCO, A.AGENCIA, A.CONTA FROM DESFOR_BANCO A "
       "INNER JOIN desfor B ON B.codif = A.codif WHERE A.SEQ_ORDCRO IS NULL ORDER BY 1,2,3,4");
-  for (size_t r = 0; r < accounts.size(); ++r, ++next)
-    tx.execute(
+  waiting.open("Aguarde: Atualizando sequência de dados.", "ContaBancariaCredor", static_cast<int>(accounts.size()));
+  for (size_t r = 0; r < accounts.size(); ++r, ++next) {
+    tx.executeRepeated(
         "UPDATE DESFOR_BANCO Z SET Z.SEQ_ORDCRO = ? WHERE Z.CODIF = ? AND Z.BANCO = ? AND Z.AGENCIA = ? "
         "AND Z.CONTA = ?",
         {db::Value(next), accounts.at(r, "CODIF"), accounts.at(r, "BANCO"), accounts.at(r, "AGENCIA"),
          accounts.at(r, "CONTA")});
+    waiting.advance();
+  }
+  waiting.close();
   tx.commit();
   return accounts.size();
 }

@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "database/background_count.hpp"
 #include "database/data_module.hpp"
 #include "database/run_lock.hpp"
 #include "common/user_interface.hpp"
+#include "common/wait_indicator.hpp"
 #include "common/record_file.hpp"
 #include "common/record_layout.hpp"
 #include "generator/package_summary.hpp"
@@ -77,11 +79,12 @@ class MonthlyRun {
   // (an older one deleted) in the target folder.
   bool Cria_Arquivo(const std::string& Arqu);
   // The file's query, read row by row by eachRow so that memory does not
-  // grow with the rows; it is counted first for the progress total and the
-  // records flag, and shown on the "SQL" tab. Answers the count.
+  // grow with the rows, and shown on the "SQL" tab. The progress total is
+  // counted beside the reading, on a session of its own; the file has
+  // records when eachRow read one.
   // Values taken from rows go as bound parameters; the "SQL" tab lists them
   // after the query.
-  size_t query(const std::string& sql, const db::Params& params = {});
+  void query(const std::string& sql, const db::Params& params = {});
   // The same for a writer that needs more than the current row (a look-back,
   // a second pass, rows filtered or sorted here): the result is fetched whole
   // into CdsAux and eachRow walks it.
@@ -120,6 +123,10 @@ class MonthlyRun {
   const std::vector<std::string>& withoutWriter() const { return withoutWriter_; }
   // The system calls behind the record files; tests make them fail.
   void useFileCalls(FileCalls& calls) { fileCalls_ = &calls; }
+  // The wait window of the long database steps some writers take before
+  // their query; none unless given.
+  void useWaitIndicator(WaitIndicator& wait) { wait_ = &wait; }
+  WaitIndicator* waitIndicator() const { return wait_; }
 
  private:
   class OutputFile;
@@ -127,7 +134,7 @@ class MonthlyRun {
   RunResult generate(const RunRequest& request);
   bool prepare(const RunRequest& request);
   void runModule(size_t step);
-  void startQuery(const std::string& sql, const db::Params& params, size_t rows);
+  void startQuery(const std::string& sql, const db::Params& params, std::optional<size_t> rows);
   void runWriter(Writer writer);
   bool selectedAhead(size_t step, size_t writer) const;
   void advance();
@@ -150,12 +157,14 @@ class MonthlyRun {
   std::unique_ptr<OutputFile> current_;
   // The file's query until eachRow reads it.
   std::optional<std::pair<std::string, db::Params>> pending_;
+  std::unique_ptr<db::BackgroundCount> counter_;  // opened by the first query
   bool lastSelection_ = true;
   std::vector<std::string> withoutWriter_;
   // A cancel that stopped work: a file closed cancelled or a selected file
   // never reached. A cancel after the last file closed leaves it false.
   bool cutShort_ = false;
   FileCalls* fileCalls_ = &systemFileCalls();
+  WaitIndicator* wait_ = nullptr;
   std::optional<RunLock> lock_;
 };
 

@@ -343,7 +343,7 @@ void DiarioContabilidade(MonthlyRun& run) {
   auto& s = run.state();
   db::Connection& db = run.dm().Conexao();
   const Package p = packageOf(s);
-  generator::ATUALIZA_LANCTO_FECHADO(db, s.IDPESSOA, s.Mes, s.Mexer);
+  generator::ATUALIZA_LANCTO_FECHADO(db, s.IDPESSOA, s.Mes, s.Mexer, run.waitIndicator());
   const db::Dataset events = run.dm().CdsEvento_PCASP();
   std::string debits;
   std::string credits;
@@ -351,11 +351,11 @@ void DiarioContabilidade(MonthlyRun& run) {
     const std::string opening = "(A.IE IN ('0','1') OR (A.IE = 2 AND (A.BALCO LIKE '511%' OR A.BALCO LIKE '61111%' ";
     debits = opening + "OR A.BALCO LIKE '72111%' OR (A.BALCO LIKE '82111%' AND A.EVENTO = '0.I.005.1' AND A.GRUPO = 4))))";
     credits = opening + "OR A.BALCO LIKE '82111%' OR (A.BALCO LIKE '72111%' AND A.EVENTO = '0.I.005.1' AND A.GRUPO = 3))))";
-    generator::ATUALIZA_DIARIO_ORDCRO_ABERTURA(db, s.IDPESSOA, s.Mes);
+    generator::ATUALIZA_DIARIO_ORDCRO_ABERTURA(db, s.IDPESSOA, s.Mes, run.waitIndicator());
   } else if (p == Package::Closing) {
     s.Mes = "12";
     debits = credits = "A.IE IN ('31','32','33','34')";
-    generator::ATUALIZA_DIARIO_ORDCRO_ENCERRAMENTO(db, s.IDPESSOA);
+    generator::ATUALIZA_DIARIO_ORDCRO_ENCERRAMENTO(db, s.IDPESSOA, run.waitIndicator());
   } else {
     const std::string opening = "Y.IE = 2 AND (Y.BALCO LIKE '511%' OR Y.BALCO LIKE '61111%' OR ";
     debits = monthlyLine(opening + "Y.BALCO LIKE '72111%' OR (Y.BALCO LIKE '82111%' AND Y.EVENTO = '0.I.005.1' AND Y.GRUPO = 4))");

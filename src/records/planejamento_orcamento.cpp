@@ -402,10 +402,12 @@ void PlanoRecOrcamentaria(MonthlyRun& run) {
       "FROM RECTAB A LEFT JOIN RECTAB Z ON Z.codre = A.codre_origem AND Z.tipo = 'S' "
       "WHERE A.VALIDO = 'S' AND (COALESCE(A.ENVIADO_TCE,'N') <> 'S' OR A.ENVIADO_TCE_PACOTE = ?) "
       "AND SUBSTRING(A.CODRE FROM 1 FOR 4) <> '9999' AND SUBSTRING(A.CODRE FROM 1 FOR 2) <> '95'";
-  const bool any = run.query(sql, {db::Value(s.PACOTE)}) > 0;
+  run.query(sql, {db::Value(s.PACOTE)});
+  bool any = false;
   run.SQL_MEMO(sql, "PlanoRecOrcamentaria.txt");
   db::Connection& db = run.dm().Conexao();
   run.eachRow([&](db::Dataset& q) {
+    any = true;
     const db::Value& code = q.field("CODRE_ORIGEM");
     db::Dataset CdsAux4 = db.query("SELECT * FROM RECTAB WHERE CODRE = ? ", {code});
     const bool known = !CdsAux4.empty();

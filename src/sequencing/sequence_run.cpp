@@ -18,25 +18,6 @@ namespace {
 
 const char* const kWaitTitle = "Aguarde: Atualizando sequência de dados.";
 
-// Closes the wait window on every way out of a kind.
-class WaitGuard {
- public:
-  explicit WaitGuard(WaitIndicator& wait) : wait_(wait) {}
-  ~WaitGuard() { close(); }
-  void open(const std::string& caption, size_t steps) {
-    close();
-    wait_.open(kWaitTitle, caption, static_cast<int>(steps));
-    open_ = true;
-  }
-  void close() {
-    if (open_) wait_.close();
-    open_ = false;
-  }
-
- private:
-  WaitIndicator& wait_;
-  bool open_ = false;
-};
 
 int64_t asNumber(const db::Value& v) { return v.isNull() ? 0 : v.asInt(); }
 
@@ -252,8 +233,7 @@ SequenceRun::KindOutcome SequenceRun::runInPlace(db::Transaction& tx, const Sequ
   }
 
   const db::Dataset events = select(tx, target.events(run_));
-  WaitGuard wait(wait_);
-  wait.open(kind.waitCaption, events.size());
+  WaitScope wait(&wait_, kWaitTitle, kind.waitCaption, static_cast<int>(events.size()));
   BatchedStatement update(tx, target.update);
   std::optional<BatchedStatement> second;
   if (!target.secondUpdate.empty()) second.emplace(tx, target.secondUpdate);
@@ -264,7 +244,7 @@ SequenceRun::KindOutcome SequenceRun::runInPlace(db::Transaction& tx, const Sequ
     for (size_t k = 0; k < target.keyColumns; ++k) params[k + 1] = events.at(row, k);
     update.add(params);
     if (second) second->add(params);
-    wait_.advance();
+    wait.advance();
   }
   update.flush();
   if (second) second->flush();
@@ -296,15 +276,14 @@ SequenceRun::KindOutcome SequenceRun::runIntoTable(db::Transaction& tx, const Se
 
   const db::Dataset events = select(tx, target.events(run_));
   BatchedStatement insert(tx, insertStatement(target.table, target.numberColumn, events.columns()));
-  WaitGuard wait(wait_);
-  wait.open(kind.waitCaption, events.size());
+  WaitScope wait(&wait_, kWaitTitle, kind.waitCaption, static_cast<int>(events.size()));
   db::Params params(events.columns().size() + 1);
   for (size_t row = 0; row < events.size(); ++row, ++next) {
     if (cancelled_) return KindOutcome::Cancelled;
     params[0] = db::Value(next);
     for (size_t c = 0; c < events.columns().size(); ++c) params[c + 1] = events.at(row, c);
     insert.add(params);
-    wait_.advance();
+    wait.advance();
   }
   insert.flush();
   if (!events.empty() && !kind.registerKind.empty())
@@ -321,15 +300,14 @@ SequenceRun::KindOutcome SequenceRun::runPlanMovements(db::Transaction& tx, cons
                {db::Value(run_.entity()), db::Value(run_.month())});
   const db::Dataset events = select(tx, target.events(run_));
   BatchedStatement insert(tx, insertStatement(target.table, "SEQ_ORDCRO", events.columns()));
-  WaitGuard wait(wait_);
-  wait.open(kind.waitCaption, events.size());
+  WaitScope wait(&wait_, kWaitTitle, kind.waitCaption, static_cast<int>(events.size()));
   db::Params params(events.columns().size() + 1);
   params[0] = db::Value(run_.month());
   for (size_t row = 0; row < events.size(); ++row) {
     if (cancelled_) return KindOutcome::Cancelled;
     for (size_t c = 0; c < events.columns().size(); ++c) params[c + 1] = events.at(row, c);
     insert.add(params);
-    wait_.advance();
+    wait.advance();
   }
   insert.flush();
   return KindOutcome::Done;

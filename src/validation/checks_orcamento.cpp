@@ -57,22 +57,7 @@ int64_t courtCode(const std::string& IDPESSOA) {
   return std::stoll(IDPESSOA);
 }
 
-// Closes the wait window however the check ends.
-class Waiting {
- public:
-  Waiting(WaitIndicator* wait, const std::string& notice) : wait_(wait) {
-    if (wait_) wait_->open("Aguarde: Verificando Inconsistências.", notice, 1);
-  }
-  ~Waiting() {
-    if (wait_) wait_->close();
-  }
-  void done() {
-    if (wait_) wait_->advance();
-  }
-
- private:
-  WaitIndicator* wait_;
-};
+const char* const kCheckingTitle = "Aguarde: Verificando Inconsistências.";
 
 Decimal total(db::Connection& db, const std::string& sql, int64_t IDPESSOA) {
   return money(db.query(sql, {IDPESSOA}).at(0, "TOTAL"));
@@ -311,7 +296,7 @@ std::string ProgramacaoFinanceira_MSG271(const db::Dataset& CdsLeiAto) {
 // ---- the budget's totals against the ledger ----
 
 bool ConsolidacaoLOA_MSG(db::Connection& db, const std::string& IDPESSOA, WaitIndicator* wait) {
-  Waiting waiting(wait, "Consolidação LOA.");
+  WaitScope waiting(wait, kCheckingTitle, "Consolidação LOA.", 1);
   const int64_t id = courtCode(IDPESSOA);
   const Decimal revenue = total(db,
                                 "SELECT CAST(COALESCE(SUM(A.TOTOR),0) AS NUMERIC(18,2)) AS TOTAL FROM RECORC A "
@@ -324,12 +309,12 @@ bool ConsolidacaoLOA_MSG(db::Connection& db, const std::string& IDPESSOA, WaitIn
                "REGRA 5144: A soma informada a Título da Previsão Inicial de Receita Orçamentária \r com o valor ",
                kDebitsMiddle, "da conta 5.2.1.1 (PREVISÃO INICIAL DA RECEITA) ", kVerifyRevenue},
               revenue, 1);
-  waiting.done();
+  waiting.advance();
   return logged;
 }
 
 bool PrevisaoInicialReceita_MSG(db::Connection& db, const std::string& IDPESSOA, WaitIndicator* wait) {
-  Waiting waiting(wait, "Previsão Inicial de Receita.");
+  WaitScope waiting(wait, kCheckingTitle, "Previsão Inicial de Receita.", 1);
   const int64_t id = courtCode(IDPESSOA);
   const std::string from =
       " AS TOTAL FROM RECDIS A INNER JOIN TABEMPRESA B ON B.EMPRESA = A.EMPRESA WHERE B.CODAUDESP = ? ";
@@ -350,12 +335,12 @@ bool PrevisaoInicialReceita_MSG(db::Connection& db, const std::string& IDPESSOA,
                      " é diferente \r do total de (Créditos - Débitos) ",
                      "da conta 5.2.1.1.2 (PREVISÃO INICIAL DA RECEITA - DEDUÇÕES) ", kVerifyRevenue},
                     deductions, 1);
-  waiting.done();
+  waiting.advance();
   return logged;
 }
 
 bool PrevisaoAtualizadaReceita_MSG(db::Connection& db, const std::string& IDPESSOA, WaitIndicator* wait) {
-  Waiting waiting(wait, "Previsão Atualizada de Receita.");
+  WaitScope waiting(wait, kCheckingTitle, "Previsão Atualizada de Receita.", 1);
   const int64_t id = courtCode(IDPESSOA);
   const std::string sql =
       "SELECT CAST(COALESCE(SUM(Z.VALOR),0) AS NUMERIC(18,2)) AS TOTAL FROM RECALP Z "
@@ -375,12 +360,12 @@ bool PrevisaoAtualizadaReceita_MSG(db::Connection& db, const std::string& IDPESS
        "de Receita do QORN), \r para receitas iniciadas com 9, com o valor ",
        kDebitsMiddle, "da conta 5.2.1.2.1.02 (CORREÇÃO INFLACIONÁRIA DA RECEITA) ", kVerifyRevision},
       total(db, sql + "AND A.CODRE LIKE '9%'", id), std::nullopt);
-  waiting.done();
+  waiting.advance();
   return logged;
 }
 
 bool PrevisaoInicialDespesa_MSG(db::Connection& db, const std::string& IDPESSOA, WaitIndicator* wait) {
-  Waiting waiting(wait, "Previsão Inicial de Despesa.");
+  WaitScope waiting(wait, kCheckingTitle, "Previsão Inicial de Despesa.", 1);
   const int64_t id = courtCode(IDPESSOA);
   const Decimal appropriations = total(db,
                                        "SELECT CAST(COALESCE(SUM(A.DOTAC),0) AS NUMERIC(18,2)) AS TOTAL FROM DESDIS A "
@@ -393,13 +378,13 @@ bool PrevisaoInicialDespesa_MSG(db::Connection& db, const std::string& IDPESSOA,
        kDebitsMiddle, "da conta 5.2.2.1.1.01 (CRÉDITO INICIAL - ORIGINÁRIO DO ORÇAMENTO) ",
        "Verifique os valores da Previsão Inicial de Despesa informado nas fichas do Módulo Contas."},
       appropriations, std::nullopt);
-  waiting.done();
+  waiting.advance();
   return logged;
 }
 
 bool ProgramacaoFinanceira_MSG(db::Connection& db, const std::string& IDPESSOA, const std::string& M,
                                WaitIndicator* wait) {
-  Waiting waiting(wait, "Programação Financeira.");
+  WaitScope waiting(wait, kCheckingTitle, "Programação Financeira.", 1);
   const int64_t id = courtCode(IDPESSOA);
   const int month = monthOf(M);
   const auto twelve = [](std::string_view alias) {
@@ -430,7 +415,7 @@ bool ProgramacaoFinanceira_MSG(db::Connection& db, const std::string& IDPESSOA, 
        " da conta 7.2.3.1.1.01 (CRONOGRAMA DE DESEMBOLSO PREVISÃO INICIAL DA FIXAÇÃO DA DESPESA) ",
        "Verifique os valores apresentados no formulário de Cronograma de Desembolso do Módulo Orçamento."},
       disbursement, month);
-  waiting.done();
+  waiting.advance();
   return logged;
 }
 

@@ -197,6 +197,24 @@ TEST(StartChecks, FirstShowReadsTheInstallationRecordAndWarnsOnce) {
   EXPECT_EQ(ui.shown[0], unrelatedSourcesWarning());
 }
 
+// An installation missing the system's keys gets them at the first showing;
+// a key over repeated rows is named, not forced.
+TEST(StartChecks, MissingKeysAreCreatedAndRepeatedRowsNamed) {
+  testing::Installation inst(true);
+  inst.db().execute("DROP INDEX PR_LEIATO_CODIGO");
+  inst.db().execute("DROP INDEX PR_SEQGERENCIA_CHAVE");
+  inst.db().execute("INSERT INTO PR_LEIATO (CODIGO, TB) VALUES (900, 'A')");
+  inst.db().execute("INSERT INTO PR_LEIATO (CODIGO, TB) VALUES (900, 'B')");
+  RecordingWait wait;
+  RecordingUserInterface ui;
+  runStartChecks(inst.dm(), "2013", ui, wait);
+  EXPECT_EQ(inst.db().scalar("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'PR_SEQGERENCIA_CHAVE'").asInt(), 1);
+  ASSERT_EQ(ui.shown.size(), 1u);
+  EXPECT_EQ(ui.shown[0].caption, "Estrutura do Banco de Dados");
+  EXPECT_EQ(ui.shown[0].icon, Icon::Warning);
+  EXPECT_TRUE(ui.shown[0].text.ends_with("\rPR_LEIATO (CODIGO): 900 em 2 linhas")) << ui.shown[0].text;
+}
+
 TEST(StartChecks, TitleNeedsTheProgramsOwnExecutable) {
   testing::TempFolder folder;
   EXPECT_EQ(mainWindowTitle(folder / "quirana2013", "Padrão"), "Padrão");

@@ -52,6 +52,36 @@ TEST(CommandLine, DemoInstallationAndInfo) {
   EXPECT_EQ(quirana("demo " + dir.string()).status, 2);  // never over an installation
 }
 
+// The preparation creates what an installation lacks and names the rows
+// that keep a unique key from being created.
+TEST(CommandLine, PreparationCreatesWhatIsMissingAndNamesRepeatedKeys) {
+  testing::TempFolder folder;
+  const auto dir = folder / "demo";
+  ASSERT_EQ(quirana("demo --sem-dados " + dir.string()).status, 0);
+  const std::string ini = (dir / "QORN.INI").string();
+  CliRun complete = quirana("preparar --ini " + ini);
+  EXPECT_EQ(complete.status, 0) << complete.output;
+  EXPECT_NE(complete.output.find("Nada a criar"), std::string::npos) << complete.output;
+  {
+    TDM dm{Configuration::fromFile(ini)};
+    dm.Conexao().execute("DROP INDEX PR_LEIATO_CODIGO");
+    dm.Conexao().execute("DROP INDEX PR_SEQGERENCIA_CHAVE");
+    dm.Conexao().execute("INSERT INTO PR_LEIATO (CODIGO, TB) VALUES (900, 'A')");
+    dm.Conexao().execute("INSERT INTO PR_LEIATO (CODIGO, TB) VALUES (900, 'B')");
+  }
+  CliRun repeated = quirana("preparar --ini " + ini);
+  EXPECT_EQ(repeated.status, 1) << repeated.output;
+  EXPECT_NE(repeated.output.find("Criados (1):\n  PR_SEQGERENCIA_CHAVE\n"), std::string::npos) << repeated.output;
+  EXPECT_NE(repeated.output.find("  PR_LEIATO (CODIGO): 900 em 2 linhas\n"), std::string::npos) << repeated.output;
+  CliRun json = quirana("preparar --json --ini " + ini, "", "/dev/null");
+  EXPECT_EQ(json.status, 1);
+  const testing::Json doc = testing::JsonReader::parse(json.output);
+  EXPECT_EQ(doc["comando"].str(), "preparar");
+  EXPECT_TRUE(doc["criados"].arr().empty());
+  ASSERT_EQ(doc["chaves_nao_criadas"].arr().size(), 1u);
+  EXPECT_EQ(doc["chaves_nao_criadas"][0].str(), "PR_LEIATO (CODIGO): 900 em 2 linhas");
+}
+
 TEST(CommandLine, PathsOfLocalAndServerInstallations) {
   testing::TempFolder folder;
   struct Case {

@@ -2,6 +2,7 @@
 // and the preparation of the ledger numbers before the journal is read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -9,6 +10,7 @@
 #include "database/sequence_register.hpp"
 #include "generator/ledger_preparation.hpp"
 #include "support/package_run.hpp"
+#include "support/recording_wait.hpp"
 #include "validation/checks_contabil.hpp"
 
 namespace quirana {
@@ -167,7 +169,17 @@ TEST_F(Contabil, ClosedEntriesOnePerEventAndDateAndRepeatable) {
   auto& db = inst_->db();
   // A number standing in another month is never given again.
   db.execute("UPDATE CONDIA_TCE SET SEQ_SAGRES = 500 WHERE SEQUENCIA = 20020");
-  EXPECT_EQ(generator::ATUALIZA_LANCTO_FECHADO(db, "3101", "'03'", "2013"), 12u);
+  testing::RecordingWait wait;
+  EXPECT_EQ(generator::ATUALIZA_LANCTO_FECHADO(db, "3101", "'03'", "2013", &wait), 12u);
+  // The clearing, then a step per numbered line.
+  ASSERT_EQ(wait.calls.size(), 16u);
+  EXPECT_EQ(wait.calls[0],
+            "open Aguarde: Refazendo Sequência de Fechamento de Débito X Crédito. Atualização Demorada! "
+            "DiarioContabilidade. 0");
+  EXPECT_EQ(wait.calls[1], "close");
+  EXPECT_EQ(wait.calls[2], "open Aguarde: Atualizando sequência de Fechamento de Débito X Crédito. DiarioContabilidade. 12");
+  EXPECT_EQ(wait.calls[14], "advance");
+  EXPECT_EQ(wait.calls[15], "close");
   // Ordered by event, date and kind: the plan's approval, the payroll of
   // the 5th, then of the 6th (same event, next day), then the revenue...
   EXPECT_EQ(number("SEQ_SAGRES", 20038), 501);
@@ -180,7 +192,7 @@ TEST_F(Contabil, ClosedEntriesOnePerEventAndDateAndRepeatable) {
   // The line on an account outside the chart takes no part.
   EXPECT_EQ(number("SEQ_SAGRES", 20041), -1);
   const db::Dataset first = db.query("SELECT SEQUENCIA, SEQ_SAGRES FROM CONDIA_TCE ORDER BY SEQUENCIA");
-  generator::ATUALIZA_LANCTO_FECHADO(db, "3101", "'03'", "2013");
+  generator::ATUALIZA_LANCTO_FECHADO(db, "3101", "'03'", "2013", nullptr);
   const db::Dataset second = db.query("SELECT SEQUENCIA, SEQ_SAGRES FROM CONDIA_TCE ORDER BY SEQUENCIA");
   ASSERT_EQ(first.size(), second.size());
   for (size_t r = 0; r < first.size(); ++r)
@@ -210,9 +222,13 @@ TEST_F(Contabil, AFailedStepChangesNothing) {
     return all + db.scalar("SELECT COUNT(*) FROM PR_SEQGERENCIA WHERE MES = '13'").asString();
   };
   const std::string before = snapshot();
-  EXPECT_THROW(generator::ATUALIZA_LANCTO_FECHADO(db, "3101", "'03'", "2013"), db::Error);
-  EXPECT_THROW(generator::ATUALIZA_DIARIO_ORDCRO_ABERTURA(db, "3101", "'01'"), db::Error);
-  EXPECT_THROW(generator::ATUALIZA_DIARIO_ORDCRO_ENCERRAMENTO(db, "3101"), db::Error);
+  testing::RecordingWait wait;
+  EXPECT_THROW(generator::ATUALIZA_LANCTO_FECHADO(db, "3101", "'03'", "2013", &wait), db::Error);
+  EXPECT_THROW(generator::ATUALIZA_DIARIO_ORDCRO_ABERTURA(db, "3101", "'01'", &wait), db::Error);
+  EXPECT_THROW(generator::ATUALIZA_DIARIO_ORDCRO_ENCERRAMENTO(db, "3101", &wait), db::Error);
+  // The wait window closes on the way out of a failed step too.
+  EXPECT_EQ(std::count(wait.calls.begin(), wait.calls.end(), "close"),
+            std::count_if(wait.calls.begin(), wait.calls.end(), [](const std::string& c) { return c.starts_with("open"); }));
   EXPECT_EQ(snapshot(), before);
 
   auto run = testing::runPackage(*inst_, {.month = 3, .files = {"DiarioContabilidade"}});
@@ -224,11 +240,11 @@ TEST_F(Contabil, ClosingNumbersWithoutADecemberRegister) {
   auto& db = inst_->db();
   db.execute("DELETE FROM PR_SEQGERENCIA");
   // After the year's highest movement number.
-  EXPECT_EQ(generator::ATUALIZA_DIARIO_ORDCRO_ENCERRAMENTO(db, "3101"), 107);
+  EXPECT_EQ(generator::ATUALIZA_DIARIO_ORDCRO_ENCERRAMENTO(db, "3101", nullptr), 107);
   EXPECT_EQ(number("SEQ_ORDCRO", 20060), 102);
   // From 1 when no movement line has a number.
   db.execute("UPDATE CONDIA_TCE SET SEQ_ORDCRO = NULL");
-  EXPECT_EQ(generator::ATUALIZA_DIARIO_ORDCRO_ENCERRAMENTO(db, "3101"), 6);
+  EXPECT_EQ(generator::ATUALIZA_DIARIO_ORDCRO_ENCERRAMENTO(db, "3101", nullptr), 6);
   EXPECT_EQ(number("SEQ_ORDCRO", 20060), 1);
   EXPECT_EQ(db.scalar("SELECT ULTSEQ FROM PR_SEQGERENCIA WHERE MES = '13'").asInt(), 6);
 }
@@ -239,8 +255,8 @@ TEST_F(Contabil, SupplierAccountsKeepTheirNumbers) {
   db.execute("INSERT INTO DESFOR_BANCO (CODIF, BANCO, AGENCIA, CONTA, SEQ_ORDCRO) VALUES (1, '001', '1', '10', 4)");
   db.execute("INSERT INTO DESFOR_BANCO (CODIF, BANCO, AGENCIA, CONTA) VALUES (1, '237', '2', '30')");
   db.execute("INSERT INTO DESFOR_BANCO (CODIF, BANCO, AGENCIA, CONTA) VALUES (1, '104', '3', '20')");
-  EXPECT_EQ(generator::PREENCHE_SEQCONTACREDOR(db), 2u);
-  EXPECT_EQ(generator::PREENCHE_SEQCONTACREDOR(db), 0u);
+  EXPECT_EQ(generator::PREENCHE_SEQCONTACREDOR(db, nullptr), 2u);
+  EXPECT_EQ(generator::PREENCHE_SEQCONTACREDOR(db, nullptr), 0u);
   const db::Dataset d = db.query("SELECT BANCO, SEQ_ORDCRO FROM DESFOR_BANCO ORDER BY BANCO");
   EXPECT_EQ(d.at(0, "SEQ_ORDCRO").asInt(), 4);
   EXPECT_EQ(d.at(1, "SEQ_ORDCRO").asInt(), 5);

@@ -157,8 +157,8 @@ TEST_F(PlanejamentoCreditos, DecemberAppraisal) {
 TEST_F(PlanejamentoCreditos, AlterationsStopAtACancel) {
   struct CancelAfterFirstRow : testing::RecordingObserver {
     generator::MonthlyRun* run = nullptr;
-    void fileProgress(size_t done, size_t total) override {
-      if (done == 1 && total > 1) run->cancel();
+    void fileProgress(size_t done, size_t) override {
+      if (done == 1) run->cancel();
     }
   } observer;
   RecordingUserInterface ui;

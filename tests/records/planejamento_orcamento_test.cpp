@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "config/config.hpp"
+#include "support/recording_wait.hpp"
 #include "support/package_run.hpp"
 #include "validation/checks_orcamento.hpp"
 
@@ -266,16 +267,6 @@ TEST(PlanejamentoOrcamento, UnrelatedSourcesAndAMissingProgrammingLaw) {
 
 // ---- the budget's totals against the ledger ----
 
-class RecordingWait : public WaitIndicator {
- public:
-  void open(const std::string& title, const std::string& notice, int steps) override {
-    calls.push_back("open " + title + " " + notice + " " + std::to_string(steps));
-  }
-  void advance() override { calls.push_back("advance"); }
-  void close() override { calls.push_back("close"); }
-  std::vector<std::string> calls;
-};
-
 std::string differs(const std::string& lead, const std::string& total, const std::string& middle,
                     const std::string& ledger) {
   return lead + total + middle + "\r com o valor " + ledger + " contabilizado no módulo Diário.";
@@ -421,7 +412,7 @@ TEST(PlanejamentoOrcamento, BudgetTotalsAgainstTheLedger) {
 
   // The schedules' quotas are posted in March: in April they differ.
   log.reset();
-  RecordingWait wait;
+  testing::RecordingWait wait;
   EXPECT_TRUE(TMSG::ProgramacaoFinanceira_MSG(db, "3101", "'04'", &wait));
   EXPECT_EQ(log.size(), 2u);
   EXPECT_FALSE(TMSG::ConsolidacaoLOA_MSG(db, "3101", &wait));

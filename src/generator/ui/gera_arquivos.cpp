@@ -63,7 +63,7 @@ void QueuedRunObserver::fileClosed(const generator::FileRow& row) {
 void QueuedRunObserver::sqlMemo(const std::string& text) { emit sqlAdded(fromStd(text)); }
 
 TFrmGeraArquivos::TFrmGeraArquivos(TDM& dm, const generator::WriterTable& writers, QWidget* parent)
-    : QWidget(parent), dm_(dm), writers_(writers), ui_(this), observer_(this) {
+    : QWidget(parent), dm_(dm), writers_(writers), ui_(this), observer_(this), wait_(this) {
   setObjectName(QStringLiteral("FrmGeraArquivos"));
   setWindowTitle(QStringLiteral("Gerador Mensal"));
 
@@ -415,6 +415,7 @@ void TFrmGeraArquivos::startRun() {
 
   clearedForRun_ = false;
   run_ = std::make_unique<generator::MonthlyRun>(dm_, ui_, observer_, writers_);
+  run_->useWaitIndicator(wait_);
   thread_ = QThread::create([run = run_.get(), request] { run->execute(request); });
   thread_->setObjectName(QStringLiteral("GeradorMensal"));
   connect(thread_, &QThread::finished, this, &TFrmGeraArquivos::runFinished);

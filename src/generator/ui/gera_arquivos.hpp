@@ -17,6 +17,7 @@
 
 #include "database/data_module.hpp"
 #include "common/ui/dialog_user_interface.hpp"
+#include "common/ui/wait_window.hpp"
 #include "generator/monthly_run.hpp"
 #include "generator/run_observer.hpp"
 #include "generator/selection.hpp"
@@ -113,6 +114,7 @@ class TFrmGeraArquivos : public QWidget {
   const generator::WriterTable& writers_;
   DialogUserInterface ui_;
   QueuedRunObserver observer_;
+  WaitWindowIndicator wait_;  // the ledger steps before their files
   generator::Selection selection_;
   std::string Mexer_;
   QWidget* selectionPanel_ = nullptr;
