@@ -1,6 +1,7 @@
 -- Budget execution of the prefeitura (entity 1) in 2013, keys from 47000
 -- up: restos a pagar inscribed at the opening (processed and not, one
--- number used in two earlier years), and in March an ordinary commitment
+-- number used in two earlier years) and one inscribed late, in March; in
+-- March also an ordinary commitment
 -- taken by a pregão, an estimate and a global one; settlements partial and
 -- total with their notes, fiscal documents and items (a fractional
 -- quantity among them), a settlement reversed in part, payments from the
@@ -49,6 +50,9 @@ INSERT INTO DESPES (PKEMP, FICHA, NEMPG, DATAE, DT_INSERIR, VADEM, SATUA, TPEM, 
   VALUES (47012, 47003, 412, '2012-12-10', '2013-01-02', 1500.00, 1500.00, 'OR', 47001, 'MATERIAL ESCOLAR - 2012');
 INSERT INTO DESPES (PKEMP, FICHA, NEMPG, DATAE, DT_INSERIR, VADEM, SATUA, TPEM, CODIF, PRODU)
   VALUES (47013, 47003, 350, '2011-08-15', '2013-01-02', 250.00, 250.00, 'OR', 47003, 'VARRIÇÃO - 2011');
+-- A commitment of 2012 found after the opening, inscribed on 11 March.
+INSERT INTO DESPES (PKEMP, FICHA, NEMPG, DATAE, DT_INSERIR, VADEM, SATUA, TPEM, CODIF, PRODU)
+  VALUES (47014, 47002, 377, '2012-12-27', '2013-03-11', 320.00, 320.00, 'OR', 47003, 'MANUTENÇÃO DE ROÇADEIRAS - 2012');
 
 -- March: the commitments.
 INSERT INTO DESPES (PKEMP, FICHA, NEMPG, DATAE, VADEM, SATUA, TPEM, CODIF, NUMLIC, LICIT, ELEMENTO, CATEC, PRODU)
