@@ -113,24 +113,27 @@ void EstornoEmpenho(MonthlyRun& run) {
   if (!run.Cria_Arquivo("EstornoEmpenho")) return;
   const auto& s = run.state();
   const std::string rap = "B.EXTRA = 'S' AND B.BALCO LIKE '3211%'";
-  run.query("SELECT B.EXTRA, A.DATAE, A.ESTORNOSEQ_ORDCRONOL AS SEQ, EXTRACT(YEAR FROM A.DATAE) AS ANOESTORNO, D.NEMPG, "
-            "EXTRACT(YEAR FROM D.DATAE) AS ANOEMPENHO, CASE WHEN B.RPROC = 'S' AND (" + rap +
-            ") THEN '5' WHEN B.RPROC = 'N' AND (" + rap + ") THEN '6' ELSE '99' END AS TIPO_ESTORNO, "
-            "CASE WHEN B.EXTRA = 'N' THEN SUBSTRING(A.PRODU FROM 1 FOR 250) ELSE '' END AS PRODU, "
-            "CAST(SUM(A.VADEM) AS NUMERIC(18,2)) * -1 AS VADEM, "
-            "CAST(COALESCE(SUM(A.SATUA), 0) AS NUMERIC(18,2)) AS SALDO_ANT "
-            "FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA INNER JOIN TABEMPRESA C ON C.EMPRESA = B.EMPRESA "
-            "INNER JOIN DESPES D ON D.PKEMP = A.PKEMPA WHERE " + budgetLine("B") + " AND A.VADEM < 0 AND " +
-            inMonth(s, "A.DATAE") + " AND C.CODAUDESP = " + s.IDPESSOA + " GROUP BY 1,2,3,4,5,6,7,8 ORDER BY 2,3");
+  run.query(
+      "SELECT B.EXTRA, A.DATAE, A.ESTORNOSEQ_ORDCRONOL AS SEQ, EXTRACT(YEAR FROM A.DATAE) AS ANOESTORNO, D.NEMPG, "
+      "EXTRACT(YEAR FROM D.DATAE) AS ANOEMPENHO, CASE WHEN B.RPROC = 'S' AND (" +
+      rap + ") THEN '5' WHEN B.RPROC = 'N' AND (" + rap +
+      ") THEN '6' ELSE '99' END AS TIPO_ESTORNO, "
+      "CASE WHEN B.EXTRA = 'N' THEN SUBSTRING(A.PRODU FROM 1 FOR 250) ELSE '' END AS PRODU, "
+      "CAST(SUM(A.VADEM) AS NUMERIC(18,2)) * -1 AS VADEM, "
+      "CAST(COALESCE(SUM(A.SATUA), 0) AS NUMERIC(18,2)) AS SALDO_ANT "
+      "FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA INNER JOIN TABEMPRESA C ON C.EMPRESA = B.EMPRESA "
+      "INNER JOIN DESPES D ON D.PKEMP = A.PKEMPA WHERE " +
+      budgetLine("B") + " AND A.VADEM < 0 AND " + inMonth(s, "A.DATAE") + " AND C.CODAUDESP = " + s.IDPESSOA +
+      " GROUP BY 1,2,3,4,5,6,7,8 ORDER BY 2,3");
   run.eachRow([&](db::Dataset& q) {
     // Both amounts have two decimals.
-    const std::string saldo = q.str("EXTRA") == "N"
-                                  ? Decimal{q.field("SALDO_ANT").asDecimal().units - q.field("VADEM").asDecimal().units, 2}
-                                        .toString()
-                                  : "0";
-    run.line(kEstornoEmpenho, {s.IDPESSOA, q.str("SEQ"), q.str("ANOESTORNO"), q.str("NEMPG"), q.str("ANOEMPENHO"),
-                               s.IDPESSOA, q.str("TIPO_ESTORNO"), q.str("DATAE"), q.str("VADEM"), q.str("PRODU"),
-                               saldo});
+    const std::string saldo =
+        q.str("EXTRA") == "N"
+            ? Decimal{q.field("SALDO_ANT").asDecimal().units - q.field("VADEM").asDecimal().units, 2}.toString()
+            : "0";
+    run.line(kEstornoEmpenho,
+             {s.IDPESSOA, q.str("SEQ"), q.str("ANOESTORNO"), q.str("NEMPG"), q.str("ANOEMPENHO"), s.IDPESSOA,
+              q.str("TIPO_ESTORNO"), q.str("DATAE"), q.str("VADEM"), q.str("PRODU"), saldo});
   });
 }
 
@@ -151,14 +154,16 @@ const RecordLayout kLiquidacao{"Liquidacao",
 void Liquidacao(MonthlyRun& run) {
   if (!run.Cria_Arquivo("Liquidacao")) return;
   const auto& s = run.state();
-  run.query("SELECT D.LIQSEQ_ORDCRONOL AS SEQ, EXTRACT(YEAR FROM D.DATAE) AS ANO, C.PODER, C.ORGAO, C.UNIDADE, B.FICHA, "
-            "D.DATAE, B.NEMPG, EXTRACT(YEAR FROM B.DATAE) AS ANOEMPENHO, D.LOGIN AS NOME, "
-            "REPLACE(REPLACE(REPLACE(S.CPF,'.',''),'-',''),'/','') AS LIQUIDANTE, "
-            "CAST(D.VADEM AS NUMERIC(18,2)) AS VALIQ" + std::string(kSettlementChain) +
-            " LEFT JOIN SENHA S ON S.LOGIN_NUMERO = D.LOGIN_NUMERO WHERE (EXTRACT(YEAR FROM D.DATAE) = " + s.Mexer +
-            " AND EXTRACT(MONTH FROM D.DATAE) IN (" + s.Mes + ")) AND E.CODAUDESP = " + s.IDPESSOA + " AND " +
-            budgetLine("C") + " AND D.VADEM > 0" + (s.Abertura ? " AND C.RPROC = 'S'" : "") +
-            " ORDER BY 1, B.NEMPG, D.NUMSUB");
+  run.query(
+      "SELECT D.LIQSEQ_ORDCRONOL AS SEQ, EXTRACT(YEAR FROM D.DATAE) AS ANO, C.PODER, C.ORGAO, C.UNIDADE, B.FICHA, "
+      "D.DATAE, B.NEMPG, EXTRACT(YEAR FROM B.DATAE) AS ANOEMPENHO, D.LOGIN AS NOME, "
+      "REPLACE(REPLACE(REPLACE(S.CPF,'.',''),'-',''),'/','') AS LIQUIDANTE, "
+      "CAST(D.VADEM AS NUMERIC(18,2)) AS VALIQ" +
+      std::string(kSettlementChain) +
+      " LEFT JOIN SENHA S ON S.LOGIN_NUMERO = D.LOGIN_NUMERO WHERE (EXTRACT(YEAR FROM D.DATAE) = " + s.Mexer +
+      " AND EXTRACT(MONTH FROM D.DATAE) IN (" + s.Mes + ")) AND E.CODAUDESP = " + s.IDPESSOA + " AND " +
+      budgetLine("C") + " AND D.VADEM > 0" + (s.Abertura ? " AND C.RPROC = 'S'" : "") +
+      " ORDER BY 1, B.NEMPG, D.NUMSUB");
   run.eachRow([&](db::Dataset& q) {
     run.check(TMSG::Liquidacao_MSG(q));
     run.line(kLiquidacao, {s.IDPESSOA, q.str("SEQ"), q.str("ANO"), s.IDPESSOA, q.str("NEMPG"), q.str("ANOEMPENHO"),
@@ -181,7 +186,8 @@ std::string settlementDocuments(const RunState& s, bool reversals) {
   const std::string where =
       " WHERE " + budgetLine("C") + " AND E.CODAUDESP = " + s.IDPESSOA + " AND " + inMonth(s, "D.DATAE");
   const auto head = [&](const std::string& tabela) {
-    return "SELECT CAST('" + tabela + "' AS VARCHAR(40)) AS TABELA, D.LIQSEQ_ORDCRONOL AS SEQ, "
+    return "SELECT CAST('" + tabela +
+           "' AS VARCHAR(40)) AS TABELA, D.LIQSEQ_ORDCRONOL AS SEQ, "
            "EXTRACT(YEAR FROM D.DATAE) AS ANO_LIQ, " +
            (reversals ? "F.LIQSEQ_ORDCRONOL AS SEQ_ORIG, EXTRACT(YEAR FROM F.DATAE) AS ANO_ORIG, " : "");
   };
@@ -190,13 +196,14 @@ std::string settlementDocuments(const RunState& s, bool reversals) {
   const std::string notes =
       head("NOTAS DA LIQUIDAÇÃO") +
       "CAST('01' AS VARCHAR(2)) AS TIPODOCUMENTO, CAST(SUBSTRING(A.NOTA FROM 1 FOR 20) AS VARCHAR(20)) AS NUMDOC, "
-      "B.NEMPG, D.NUMSUB, CAST(A.TIPOSERIE AS VARCHAR(2)) AS TIPOSERIE, " + serie +
-      " AS SERIE, CAST(A.DTLAN AS DATE) AS DTLAN, A.VALOR" + positive + " AS VALORNOTA" + from +
+      "B.NEMPG, D.NUMSUB, CAST(A.TIPOSERIE AS VARCHAR(2)) AS TIPOSERIE, " +
+      serie + " AS SERIE, CAST(A.DTLAN AS DATE) AS DTLAN, A.VALOR" + positive + " AS VALORNOTA" + from +
       " INNER JOIN NOTA A ON D.PKEMP = A.PKEMP AND D.NUMSUB = A.NUMSUB" + where + " AND A.VALOR" + sign;
   const std::string documents =
       head("DOCUMENTOS FISCAIS DA LIQUIDAÇÃO") +
       "CAST(A.TIPODOC AS VARCHAR(2)), CAST(SUBSTRING(A.NUMDOC FROM 1 FOR 15) AS VARCHAR(20)), B.NEMPG, D.NUMSUB, "
-      "CAST(A.TIPOSERIE AS VARCHAR(2)), " + serie + ", A.DATADOC, A.VALORDOC" + positive + from +
+      "CAST(A.TIPOSERIE AS VARCHAR(2)), " +
+      serie + ", A.DATADOC, A.VALORDOC" + positive + from +
       " INNER JOIN VIEWLIQ_DOCFISCAL A ON D.PKEMP = A.PKEMP AND D.NUMSUB = A.NUMSUB" + where + " AND A.VALORDOC" +
       sign + " AND A.TIPODOC <> 1";
   const std::string settlements =
@@ -206,7 +213,8 @@ std::string settlementDocuments(const RunState& s, bool reversals) {
       "WHEN UPPER(D.DOC) LIKE '%CONTRATO%' THEN '14' WHEN UPPER(D.DOC) LIKE '%FOLHA DE PAGAM%' THEN '9' "
       "WHEN UPPER(D.DOC) LIKE '%BILHETE PASS%' THEN '8' ELSE '25' END AS VARCHAR(2)), "
       "CAST(B.NEMPG AS VARCHAR(20)), B.NEMPG, D.NUMSUB, CAST('99' AS VARCHAR(2)), CAST('NINF' AS VARCHAR(30)), "
-      "D.DATAE, D.VADEM" + positive + from + where + " AND CAST(D.VADEM AS NUMERIC(14,2))" + sign +
+      "D.DATAE, D.VADEM" +
+      positive + from + where + " AND CAST(D.VADEM AS NUMERIC(14,2))" + sign +
       " AND NOT EXISTS (SELECT 1 FROM NOTA X WHERE X.PKEMP = D.PKEMP AND X.NUMSUB = D.NUMSUB)"
       " AND NOT EXISTS (SELECT 1 FROM VIEWLIQ_DOCFISCAL X WHERE X.PKEMP = D.PKEMP AND X.NUMSUB = D.NUMSUB "
       "AND X.TIPODOC <> 1)";
@@ -272,18 +280,37 @@ const RecordLayout kLiquidacaoQuantitativaEmpenho{"LiquidacaoQuantitativaEmpenho
 void LiquidacaoQuantitativaEmpenho(MonthlyRun& run) {
   if (!run.Cria_Arquivo("LiquidacaoQuantitativaEmpenho")) return;
   const auto& s = run.state();
-  run.query("SELECT C.NEMPG, B.LIQSEQ_ORDCRONOL AS SEQLIQ, B.VADEM AS VALOR, A.* FROM PR_VIEWLIQ_QUANT A "
-            "INNER JOIN VIEWLIQ B ON B.PKEMP = A.PKEMP AND B.NUMSUB = A.NUMSUB INNER JOIN DESPES C ON C.PKEMP = B.PKEMP "
-            "WHERE A.IDPESSOA = " + s.IDPESSOA + " AND A.MES = " + s.Mes + " AND A.ANO = " + s.Mexer + " ORDER BY A.SEQ");
+  run.query(
+      "SELECT C.NEMPG, B.LIQSEQ_ORDCRONOL AS SEQLIQ, B.VADEM AS VALOR, A.* FROM PR_VIEWLIQ_QUANT A "
+      "INNER JOIN VIEWLIQ B ON B.PKEMP = A.PKEMP AND B.NUMSUB = A.NUMSUB INNER JOIN DESPES C ON C.PKEMP = B.PKEMP "
+      "WHERE A.IDPESSOA = " +
+      s.IDPESSOA + " AND A.MES = " + s.Mes + " AND A.ANO = " + s.Mexer + " ORDER BY A.SEQ");
   run.eachRow([&](db::Dataset& q) {
     run.check(TMSG::LiquidacaoQuantitativaEmpenho_MSG(q));
-    run.line(kLiquidacaoQuantitativaEmpenho,
-             {s.IDPESSOA,          q.str("SEQ"),          q.str("ANO"),        q.str("SEQLIQ"),
-              q.str("ANO"),        s.IDPESSOA,            q.str("CATEG_DESP"), q.str("OBJETO_DESP"),
-              q.str("IDPESSOA_LIC"), q.str("NUMPRO_LIC"), q.str("ANO_LIC"),    q.str("MODALI_LIC"),
-              q.str("LOTE_LIC"),   q.str("ITEM_LIC"),     q.str("TIPODOC_VENCEDOR"), q.str("DOC_VENCEDOR"),
-              q.str("UNIDMED"),    q.str("QTDE"),         q.str("VALOR"),      "0",
-              q.str("HISTO_ITEM"), q.str("SEQ_ENTRADA"),  s.Mexer,             "0"});
+    run.line(kLiquidacaoQuantitativaEmpenho, {s.IDPESSOA,
+                                              q.str("SEQ"),
+                                              q.str("ANO"),
+                                              q.str("SEQLIQ"),
+                                              q.str("ANO"),
+                                              s.IDPESSOA,
+                                              q.str("CATEG_DESP"),
+                                              q.str("OBJETO_DESP"),
+                                              q.str("IDPESSOA_LIC"),
+                                              q.str("NUMPRO_LIC"),
+                                              q.str("ANO_LIC"),
+                                              q.str("MODALI_LIC"),
+                                              q.str("LOTE_LIC"),
+                                              q.str("ITEM_LIC"),
+                                              q.str("TIPODOC_VENCEDOR"),
+                                              q.str("DOC_VENCEDOR"),
+                                              q.str("UNIDMED"),
+                                              q.str("QTDE"),
+                                              q.str("VALOR"),
+                                              "0",
+                                              q.str("HISTO_ITEM"),
+                                              q.str("SEQ_ENTRADA"),
+                                              s.Mexer,
+                                              "0"});
   });
 }
 
@@ -302,11 +329,13 @@ const RecordLayout kEstornoLiquidacao{"EstornoLiquidacao",
 void EstornoLiquidacao(MonthlyRun& run) {
   if (!run.Cria_Arquivo("EstornoLiquidacao")) return;
   const auto& s = run.state();
-  run.query("SELECT D.LIQSEQ_ORDCRONOL AS SEQ, F.LIQSEQ_ORDCRONOL AS SEQ_ORIG, EXTRACT(YEAR FROM D.DATAE) AS ANO, "
-            "EXTRACT(YEAR FROM F.DATAE) AS ANO_ORIG, D.DATAE, B.NEMPG, EXTRACT(YEAR FROM B.DATAE) AS ANOEMPENHO, "
-            "CAST(((D.VADEM) * -1) AS NUMERIC(18,2)) AS VALIQ" + std::string(kSettlementChain) +
-            " INNER JOIN VIEWLIQ F ON F.PKEMP = D.PKEMP AND F.NUMSUB = D.NUMSUBA WHERE E.CODAUDESP = " + s.IDPESSOA +
-            " AND " + inMonth(s, "D.DATAE") + " AND " + budgetLine("C") + " AND D.VADEM < 0 ORDER BY 1, B.NEMPG, D.NUMSUB");
+  run.query(
+      "SELECT D.LIQSEQ_ORDCRONOL AS SEQ, F.LIQSEQ_ORDCRONOL AS SEQ_ORIG, EXTRACT(YEAR FROM D.DATAE) AS ANO, "
+      "EXTRACT(YEAR FROM F.DATAE) AS ANO_ORIG, D.DATAE, B.NEMPG, EXTRACT(YEAR FROM B.DATAE) AS ANOEMPENHO, "
+      "CAST(((D.VADEM) * -1) AS NUMERIC(18,2)) AS VALIQ" +
+      std::string(kSettlementChain) +
+      " INNER JOIN VIEWLIQ F ON F.PKEMP = D.PKEMP AND F.NUMSUB = D.NUMSUBA WHERE E.CODAUDESP = " + s.IDPESSOA +
+      " AND " + inMonth(s, "D.DATAE") + " AND " + budgetLine("C") + " AND D.VADEM < 0 ORDER BY 1, B.NEMPG, D.NUMSUB");
   run.eachRow([&](db::Dataset& q) {
     run.line(kEstornoLiquidacao, {s.IDPESSOA, q.str("SEQ"), q.str("ANO"), q.str("SEQ_ORIG"), q.str("ANO_ORIG"),
                                   s.IDPESSOA, q.str("DATAE"), q.str("VALIQ")});
@@ -394,11 +423,11 @@ void Pagamento(MonthlyRun& run) {
     // Only a cash (1) or bank (2) operation has a cash or bank movement.
     const std::string tipo(trimBlanks(q.str("TIPOOPER")));
     const bool cashOrBank = tipo == "1" || tipo == "2";
-    run.line(kPagamento, {q.str("IDPESSOA"), q.str("CODIGO"), q.str("ANO"), q.str("TIPOOPER"), q.str("SEQLIQ"),
-                          q.str("ANOLIQ"), q.str("IDPESSOALIQ"), q.str("DTLAN"), q.str("VALOR"),
-                          cashOrBank ? FieldValue(q.str("SEQ_CAIXABANCO")) : emptyField,
-                          cashOrBank ? FieldValue(q.str("ANO_CAIXABANCO")) : emptyField, q.str("TIPODOCRESP"),
-                          q.str("DOCRESP")});
+    run.line(kPagamento,
+             {q.str("IDPESSOA"), q.str("CODIGO"), q.str("ANO"), q.str("TIPOOPER"), q.str("SEQLIQ"), q.str("ANOLIQ"),
+              q.str("IDPESSOALIQ"), q.str("DTLAN"), q.str("VALOR"),
+              cashOrBank ? FieldValue(q.str("SEQ_CAIXABANCO")) : emptyField,
+              cashOrBank ? FieldValue(q.str("ANO_CAIXABANCO")) : emptyField, q.str("TIPODOCRESP"), q.str("DOCRESP")});
   });
 }
 
@@ -417,9 +446,10 @@ const RecordLayout kEstornoPagamento{"EstornoPagamento",
 void EstornoPagamento(MonthlyRun& run) {
   if (!run.Cria_Arquivo("EstornoPagamento")) return;
   const auto& s = run.state();
-  run.query("SELECT DISTINCT A.CODIGO, A.CODPAG, A.IDRATEIO_PAG, A.ANO, A.TIPOOPER, A.DTLAN, A.VALOR "
-            "FROM PR_PAGAMENTOS_EST A WHERE A.IDPESSOA = '" + s.IDPESSOA + "' AND A.MES = " + s.Mes +
-            " AND EXTRACT(YEAR FROM A.DTLAN) = " + s.Mexer + " ORDER BY 1, 2");
+  run.query(
+      "SELECT DISTINCT A.CODIGO, A.CODPAG, A.IDRATEIO_PAG, A.ANO, A.TIPOOPER, A.DTLAN, A.VALOR "
+      "FROM PR_PAGAMENTOS_EST A WHERE A.IDPESSOA = '" +
+      s.IDPESSOA + "' AND A.MES = " + s.Mes + " AND EXTRACT(YEAR FROM A.DTLAN) = " + s.Mexer + " ORDER BY 1, 2");
   run.eachRow([&](db::Dataset& q) {
     run.line(kEstornoPagamento, {s.IDPESSOA, q.str("CODIGO"), q.str("ANO"), q.str("TIPOOPER"), q.str("CODPAG"),
                                  q.str("ANO"), q.str("DTLAN"), q.str("VALOR")});

@@ -2,7 +2,6 @@
 // execution data, after the chronological sequence update of the month.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -26,13 +25,6 @@ const std::vector<std::string> kFiles = {"InscricaoRAP",
                                          "Pagamento",
                                          "EstornoPagamento"};
 
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // The fields of each line of a package file.
 std::vector<std::vector<std::string>> records(const std::string& bytes) {
   std::vector<std::vector<std::string>> out;
@@ -48,16 +40,7 @@ std::vector<std::vector<std::string>> records(const std::string& bytes) {
   return out;
 }
 
-struct Message {
-  std::string ARQUIVO;
-  int LINHA;
-  std::string DESCRICAO, RESOLVER;
-  bool operator==(const Message&) const = default;
-};
-
-void PrintTo(const Message& m, std::ostream* os) {
-  *os << m.ARQUIVO << " " << m.LINHA << " [" << m.DESCRICAO << "] [" << m.RESOLVER << "]";
-}
+using Message = testing::LogMessage;
 
 class NoWait : public WaitIndicator {
  public:
@@ -91,17 +74,8 @@ class ContabilExecucao : public ::testing::Test {
   void expectFiles(const testing::PackageRun& run, const std::string& folder, const std::vector<std::string>& files) {
     for (const auto& f : files) {
       const auto path = std::filesystem::path(QUIRANA_TEST_DATA) / "contabil_execucao" / folder / (f + ".txt");
-      const std::string want = std::filesystem::exists(path) ? readFile(path) : std::string();
-      EXPECT_EQ(run.file(f + ".txt"), want) << folder << "/" << f;
+      EXPECT_EQ(run.file(f + ".txt"), testing::readFile(path)) << folder << "/" << f;
     }
-  }
-
-  std::vector<Message> log() {
-    ErrorLog log;
-    log.load(std::filesystem::path(inst_->dm().config().CaminhoDB("D")) / "ERROLOG_CON.XML");
-    std::vector<Message> r;
-    for (const auto& e : log.entries()) r.push_back({e.ARQUIVO, e.LINHA, e.DESCRICAO, e.RESOLVER});
-    return r;
   }
 
   std::unique_ptr<testing::Installation> inst_;
@@ -133,12 +107,11 @@ TEST_F(ContabilExecucao, MarchPackage) {
       {"LiquidacaoQuantitativaEmpenho", 4,
        "Tipo de unidade de medida não informado ou não existe na tabela padrão do TCE.", item},
   };
-  EXPECT_EQ(log(), want);
+  EXPECT_EQ(testing::moduleLog(*inst_, "CON"), want);
   for (const char* f : {"Liquidacao.txt", "DocumentoFiscalLiquidacao.txt", "LiquidacaoQuantitativaEmpenho.txt"})
     EXPECT_EQ(run->observer.closedRow(f)->picture, generator::FilePicture::Errors) << f;
   EXPECT_EQ(run->observer.closedRow("Pagamento.txt")->picture, generator::FilePicture::Success);
-  EXPECT_EQ(run->observer.closedRow("EstornoDocumentoFiscalLiquidacao.txt")->picture,
-            generator::FilePicture::Success);
+  EXPECT_EQ(run->observer.closedRow("EstornoDocumentoFiscalLiquidacao.txt")->picture, generator::FilePicture::Success);
 }
 
 // The settlement and payment numbers in the files are those the sequence
@@ -169,8 +142,7 @@ TEST_F(ContabilExecucao, NumbersAreTheSequenceUpdates) {
             stored("SELECT CODIGO, SEQLIQ FROM PR_PAGAMENTOS WHERE IDPESSOA = 3101 AND MES = '03'"));
   std::set<int64_t> numbers;
   for (const auto& [seq, nempg] : settlements) numbers.insert(seq);
-  for (const auto& f : records(run->file("Pagamento.txt")))
-    EXPECT_TRUE(numbers.count(std::stoll(f.at(4)))) << f.at(4);
+  for (const auto& f : records(run->file("Pagamento.txt"))) EXPECT_TRUE(numbers.count(std::stoll(f.at(4)))) << f.at(4);
   EXPECT_EQ(written("EstornoPagamento.txt", 1, 4),
             stored("SELECT CODIGO, CODPAG FROM PR_PAGAMENTOS_EST WHERE IDPESSOA = 3101 AND MES = '03'"));
 }
@@ -179,12 +151,15 @@ TEST_F(ContabilExecucao, NumbersAreTheSequenceUpdates) {
 // the settlements of processed restos a pagar.
 TEST_F(ContabilExecucao, OpeningPackage) {
   auto& db = inst_->db();
-  db.execute("INSERT INTO VIEWLIQ (PKEMP, NUMSUB, DATAE, VADEM, LOGIN, LOGIN_NUMERO, LIQSEQ_ORDCRONOL) "
-             "VALUES (47012, 1, '2013-01-15', 1500.00, 'ANA', 1, 1)");
-  db.execute("INSERT INTO DESPES (PKEMP, FICHA, NEMPG, DATAE, VADEM, TPEM) "
-             "VALUES (47020, 47001, 5, '2013-01-07', 90.00, 'OR')");
-  db.execute("INSERT INTO VIEWLIQ (PKEMP, NUMSUB, DATAE, VADEM, LOGIN, LOGIN_NUMERO, LIQSEQ_ORDCRONOL) "
-             "VALUES (47020, 1, '2013-01-16', 90.00, 'ANA', 1, 2)");
+  db.execute(
+      "INSERT INTO VIEWLIQ (PKEMP, NUMSUB, DATAE, VADEM, LOGIN, LOGIN_NUMERO, LIQSEQ_ORDCRONOL) "
+      "VALUES (47012, 1, '2013-01-15', 1500.00, 'ANA', 1, 1)");
+  db.execute(
+      "INSERT INTO DESPES (PKEMP, FICHA, NEMPG, DATAE, VADEM, TPEM) "
+      "VALUES (47020, 47001, 5, '2013-01-07', 90.00, 'OR')");
+  db.execute(
+      "INSERT INTO VIEWLIQ (PKEMP, NUMSUB, DATAE, VADEM, LOGIN, LOGIN_NUMERO, LIQSEQ_ORDCRONOL) "
+      "VALUES (47020, 1, '2013-01-16', 90.00, 'ANA', 1, 2)");
   const std::vector<std::string> files = {"InscricaoRAP", "Liquidacao"};
   auto opening = testing::runPackage(*inst_, {.month = 1, .files = files, .Abertura = true});
   ASSERT_EQ(opening->result, generator::RunResult::Success);
