@@ -10,11 +10,6 @@
 namespace quirana::TMSG {
 namespace {
 
-template <typename Table>
-bool inTable(std::string_view value, const Table& table) {
-  return std::find(table.begin(), table.end(), value) != table.end();
-}
-
 // A code read as an integer; a value that is no integer is in no set.
 bool intIn(std::string_view text, std::initializer_list<int> codes) {
   const std::optional<long> v = parseInteger(text);

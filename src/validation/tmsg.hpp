@@ -5,6 +5,7 @@
 // (validation/checks_*.hpp) and they are all called as TMSG::Name_MSG.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <utility>
@@ -39,6 +40,12 @@ void Log(std::string_view Arquivo, std::string_view Descricao, std::string_view 
 // names the option of the sequence window (e.g. "MOVIMENTO PROGRAMA").
 // Records one message and answers true.
 bool SequenciaNaoAtualizada(std::string_view Arquivo, std::string_view option, int Linha);
+
+// Code-table test: the value (or the pair) equals one entry of the table.
+template <typename Table, typename Entry>
+bool inTable(const Entry& value, const Table& table) {
+  return std::find(table.begin(), table.end(), value) != table.end();
+}
 
 inline constexpr std::array<std::string_view, 14> MEDIDA_TCE = {"1", "2", "3",  "4",  "5",  "6",  "7",
                                                                 "8", "9", "10", "11", "12", "13", "999"};

@@ -16,13 +16,6 @@
 namespace quirana {
 namespace {
 
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 const std::vector<std::string> kFiles = {"PlanoContabil",
                                          "ResultadoFinanceiroPorFonte",
                                          "MovimentoContabilMensal",
@@ -35,24 +28,7 @@ const std::vector<std::string> kFiles = {"PlanoContabil",
 const std::vector<std::string> kOpeningOnly = {"ResultadoFinanceiroPorFonte", "SaldoExercicioAnteriorContaDeposito",
                                                "SaldoExercicioAnteriorRealizavel"};
 
-struct Message {
-  std::string ARQUIVO;
-  int LINHA;
-  std::string DESCRICAO, RESOLVER;
-  bool operator==(const Message&) const = default;
-};
-
-void PrintTo(const Message& m, std::ostream* os) {
-  *os << m.ARQUIVO << " " << m.LINHA << " [" << m.DESCRICAO << "] [" << m.RESOLVER << "]";
-}
-
-std::vector<Message> ledgerLog(testing::Installation& inst) {
-  ErrorLog log;
-  log.load(std::filesystem::path(inst.dm().config().CaminhoDB("D")) / "ERROLOG_CON.XML");
-  std::vector<Message> r;
-  for (const auto& e : log.entries()) r.push_back({e.ARQUIVO, e.LINHA, e.DESCRICAO, e.RESOLVER});
-  return r;
-}
+using Message = testing::LogMessage;
 
 // The demo municipality with its ledger and nothing of the other modules;
 // the chart database with the demo's standard events.
@@ -76,7 +52,7 @@ class Contabil : public ::testing::Test {
         continue;
       }
       const auto path = std::filesystem::path(QUIRANA_TEST_DATA) / "contabil" / folder / (f + ".txt");
-      const std::string want = std::filesystem::exists(path) ? readFile(path) : std::string();
+      const std::string want = std::filesystem::exists(path) ? testing::readFile(path) : std::string();
       EXPECT_EQ(run.file(f + ".txt"), want) << folder << "/" << f;
     }
   }
@@ -109,7 +85,7 @@ TEST_F(Contabil, OpeningPackage) {
        "Fornecedor não informado no lançamento contábil ou não possui CPF/CNPJ em seu cadastro.",
        kOpeningScreen + "1121101010000000000)"},
   };
-  EXPECT_EQ(ledgerLog(*inst_), want);
+  EXPECT_EQ(testing::moduleLog(*inst_, "CON"), want);
   // The opening lines are numbered from 1 in date and line order.
   EXPECT_EQ(number("SEQ_ORDCRO", 20001), 1);
   EXPECT_EQ(number("SEQ_ORDCRO", 20013), 13);
@@ -143,7 +119,7 @@ TEST_F(Contabil, MonthlyPackageLogsWhatTheJournalCannotCarry) {
       {"DiarioContabilidade", 10, "Evento Contábil da Entidade não informado ou não configurado nos Eventos Contábeis. ",
        "ENTRE EM CONTATO COM O SUPORTE QORN. (EVENTO PADRÃO QORN Nº 9.X.999.9)"},
   };
-  EXPECT_EQ(ledgerLog(*inst_), want);
+  EXPECT_EQ(testing::moduleLog(*inst_, "CON"), want);
   EXPECT_EQ(run->observer.closedRow("DiarioContabilidade.txt")->picture, generator::FilePicture::Errors);
   EXPECT_EQ(run->observer.closedRow("MovimentoContabilMensal.txt")->picture, generator::FilePicture::Success);
 }

@@ -13,6 +13,35 @@
 
 namespace quirana::testing {
 
+// The bytes of a file; empty when there is none.
+inline std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// One message of a module's inconsistency log.
+struct LogMessage {
+  std::string ARQUIVO;
+  int LINHA;
+  std::string DESCRICAO, RESOLVER;
+  bool operator==(const LogMessage&) const = default;
+};
+
+inline void PrintTo(const LogMessage& m, std::ostream* os) {
+  *os << m.ARQUIVO << " " << m.LINHA << " [" << m.DESCRICAO << "] [" << m.RESOLVER << "]";
+}
+
+// The log the last run saved for the module of code `code` ("CON").
+inline std::vector<LogMessage> moduleLog(Installation& inst, const std::string& code) {
+  ErrorLog log;
+  log.load(std::filesystem::path(inst.dm().config().CaminhoDB("D")) / ("ERROLOG_" + code + ".XML"));
+  std::vector<LogMessage> r;
+  for (const auto& e : log.entries()) r.push_back({e.ARQUIVO, e.LINHA, e.DESCRICAO, e.RESOLVER});
+  return r;
+}
+
 // Remembers what a run reported.
 class RecordingObserver : public generator::RunObserver {
  public:
@@ -39,12 +68,7 @@ struct PackageRun {
   ErrorLog log;
 
   // The bytes of a produced file.
-  std::string file(const std::string& name) const {
-    std::ifstream in(folder / name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string file(const std::string& name) const { return readFile(folder / name); }
 };
 
 struct PackageRequest {

@@ -2,46 +2,25 @@
 
 #include <gtest/gtest.h>
 
-#include <tuple>
+#include "support/record_check.hpp"
 
 namespace quirana {
 namespace {
 
-using Message = std::tuple<int, std::string, std::string>;  // LINHA, DESCRICAO, RESOLVER
-
-// Runs a check on the second row of a dataset whose first row is a blank
-// filler, so that LINHA shows the row's number.
-template <typename Check>
-std::vector<Message> messages(const std::vector<std::string>& columns, std::vector<db::Value> row, Check check,
-                              std::string_view arquivo, bool* answer = nullptr) {
-  db::Dataset ds(columns);
-  ds.appendRow(std::vector<db::Value>(columns.size()));
-  ds.appendRow(std::move(row));
-  ds.moveTo(1);
-  ErrorLog log;
-  TMSG::LogTarget target(log);
-  const bool logged = check(ds);
-  if (answer) *answer = logged;
-  std::vector<Message> out;
-  for (const auto& e : log.entries()) {
-    EXPECT_EQ(e.ARQUIVO, arquivo);
-    out.emplace_back(e.LINHA, e.DESCRICAO, e.RESOLVER);
-  }
-  EXPECT_EQ(logged, !out.empty());
-  return out;
-}
+using Message = testing::CheckMessage;
+using testing::checkMessages;
 
 const std::vector<std::string> kPessoa = {"DOC", "TIPODOC", "NOME", "ENDERECO", "CEP", "UF", "IBGE"};
 
 std::vector<Message> pessoa(std::vector<db::Value> row) {
-  return messages(kPessoa, std::move(row), [](const db::Dataset& ds) { return TMSG::PessoaAM_MSG(ds); }, "PessoaAM");
+  return checkMessages(kPessoa, std::move(row), [](const db::Dataset& ds) { return TMSG::PessoaAM_MSG(ds); }, "PessoaAM");
 }
 
 TEST(ChecksCadastros, PessoaAM) {
   const std::string where = "MÓDULO RORUV - CADASTRO PESSOAAM\r (NOME: ANA\r CPF/CNPJ Nº: ";
   const db::Value null;
   bool answer = true;
-  EXPECT_EQ(messages(kPessoa, {"12345678909", 2, "ANA", "RUA A", "85900000", "PR", 4199999},
+  EXPECT_EQ(checkMessages(kPessoa, {"12345678909", 2, "ANA", "RUA A", "85900000", "PR", 4199999},
                      [](const db::Dataset& ds) { return TMSG::PessoaAM_MSG(ds); }, "PessoaAM", &answer),
             std::vector<Message>{});
   EXPECT_FALSE(answer);
@@ -79,7 +58,7 @@ TEST(ChecksCadastros, PessoaAM) {
 const std::vector<std::string> kLei = {"COD", "LEI", "ESCOPO", "DTLEI", "ANO_APLIC"};
 
 std::vector<Message> lei(std::vector<db::Value> row, std::string tipo) {
-  return messages(
+  return checkMessages(
       kLei, std::move(row), [&](const db::Dataset& ds) { return TMSG::LeiAto_MSG(ds, tipo, 2013); }, "LeiAto");
 }
 
@@ -122,7 +101,7 @@ TEST(ChecksCadastros, LeiAto) {
 
 TEST(ChecksCadastros, AuthoriserAndResponsibleOfficer) {
   auto secretario = [](std::vector<db::Value> row) {
-    return messages({"DTINI", "CPF"}, std::move(row),
+    return checkMessages({"DTINI", "CPF"}, std::move(row),
                     [](const db::Dataset& ds) { return TMSG::CadastroSecretario_MSG(ds); }, "CadastroSecretario");
   };
   EXPECT_EQ(secretario({Date{2013, 1, 2}, ""}), std::vector<Message>{});
@@ -131,7 +110,7 @@ TEST(ChecksCadastros, AuthoriserAndResponsibleOfficer) {
                                    " MÓDULO CONTAS - CADASTRO DE AUTORIZADOR DE DESPESA (CPF Nº 98765432100)"}}));
 
   auto responsavel = [](std::vector<db::Value> row) {
-    return messages({"EMPRESA", "DTINI", "CPF"}, std::move(row),
+    return checkMessages({"EMPRESA", "DTINI", "CPF"}, std::move(row),
                     [](const db::Dataset& ds) { return TMSG::ResponsavelModulo_MSG(ds); }, "ResponsavelModulo");
   };
   const std::string where = "MÓDULO TCE-PR - CADASTRO DE ENTIDADES \r (ENTIDADE Nº 3)";
