@@ -9,6 +9,7 @@ void registerPlanejamentoPpa(Registry& r);
 void registerPlanejamentoCreditos(Registry& r);
 void registerPlanejamentoOrcamento(Registry& r);
 void registerContabil(Registry& r);
+void registerLicitacoes(Registry& r);
 
 void Registry::add(const RecordLayout& layout, generator::Writer writer) {
   writers.emplace(layout.file, writer);
@@ -27,6 +28,7 @@ const Registry& registry() {
     registerPlanejamentoCreditos(all);
     registerPlanejamentoOrcamento(all);
     registerContabil(all);
+    registerLicitacoes(all);
     return all;
   }();
   return r;
