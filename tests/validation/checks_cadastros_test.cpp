@@ -4,31 +4,17 @@
 
 #include <tuple>
 
+#include "support/check_messages.hpp"
+
 namespace quirana {
 namespace {
 
-using Message = std::tuple<int, std::string, std::string>;  // LINHA, DESCRICAO, RESOLVER
+using Message = testing::CheckMessage;
 
-// Runs a check on the second row of a dataset whose first row is a blank
-// filler, so that LINHA shows the row's number.
 template <typename Check>
 std::vector<Message> messages(const std::vector<std::string>& columns, std::vector<db::Value> row, Check check,
                               std::string_view arquivo, bool* answer = nullptr) {
-  db::Dataset ds(columns);
-  ds.appendRow(std::vector<db::Value>(columns.size()));
-  ds.appendRow(std::move(row));
-  ds.moveTo(1);
-  ErrorLog log;
-  TMSG::LogTarget target(log);
-  const bool logged = check(ds);
-  if (answer) *answer = logged;
-  std::vector<Message> out;
-  for (const auto& e : log.entries()) {
-    EXPECT_EQ(e.ARQUIVO, arquivo);
-    out.emplace_back(e.LINHA, e.DESCRICAO, e.RESOLVER);
-  }
-  EXPECT_EQ(logged, !out.empty());
-  return out;
+  return testing::checkMessages(columns, std::move(row), check, arquivo, answer);
 }
 
 const std::vector<std::string> kPessoa = {"DOC", "TIPODOC", "NOME", "ENDERECO", "CEP", "UF", "IBGE"};
