@@ -6,7 +6,7 @@
 -- and a disqualified one; a revoked competition (104) whose item has no
 -- budget line; a deserted invitation (105) without reason; a discarded
 -- number (106) and the chamber's own invitation (109). The exemption of
--- February (107) is to be resent in March and the price survey of January
+-- February (107) is to be resent in March and the price survey of February
 -- (108) in April; 110 is a procurement of 2012 still open at the opening of
 -- the year. Deliberate faults: 102 has no legal opinion (SituacaoLicitacao),
 -- 104's item no budget line, the pen box a unit without court code
@@ -70,7 +70,7 @@ VALUES (106, 1, 2013, '6', '000062013', 'DISPENSA DE LICITAÇÃO', '2013-03-20',
 INSERT INTO CADLIC (NUMLIC, EMPRESA, ANO, NUMPRO, PROCLIC, LICIT, DATAE, DTENV, DTREAL, DTHOM, COMP, REGISTROPRECO, PRAZOEX, DISCR9, MOTIVO, ENVIOTCE)
 VALUES (107, 1, 2013, '7', '000072013', 'INEXIGIBILIDADE', '2013-02-20', NULL, '2013-02-26', '2013-02-27', 2, 'N', 60, 'PAGAMENTO À VISTA', NULL, '03');
 INSERT INTO CADLIC (NUMLIC, EMPRESA, ANO, NUMPRO, PROCLIC, LICIT, DATAE, DTENV, DTREAL, DTHOM, COMP, REGISTROPRECO, PRAZOEX, DISCR9, MOTIVO, ENVIOTCE)
-VALUES (108, 1, 2013, '8', '000082013', 'TOMADA DE PREÇOS', '2013-01-15', '2013-01-30', '2013-01-31', '2013-02-05', 2, 'N', 90, NULL, NULL, '04');
+VALUES (108, 1, 2013, '8', '000082013', 'TOMADA DE PREÇOS', '2013-02-11', '2013-02-25', '2013-02-26', '2013-02-28', 2, 'N', 90, NULL, NULL, '04');
 INSERT INTO CADLIC (NUMLIC, EMPRESA, ANO, NUMPRO, PROCLIC, LICIT, DATAE, DTENV, DTREAL, DTHOM, COMP, REGISTROPRECO, PRAZOEX, DISCR9, MOTIVO, ENVIOTCE)
 VALUES (109, 2, 2013, '1', '000012013', 'CONVITE', '2013-03-05', NULL, '2013-03-12', NULL, 2, 'N', 15, NULL, NULL, NULL);
 INSERT INTO CADLIC (NUMLIC, EMPRESA, ANO, NUMPRO, PROCLIC, LICIT, DATAE, DTENV, DTREAL, DTHOM, COMP, REGISTROPRECO, PRAZOEX, DISCR9, MOTIVO, ENVIOTCE)
