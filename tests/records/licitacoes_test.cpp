@@ -94,8 +94,7 @@ struct Case {
   std::vector<std::string> findings;
 };
 
-// The demo's registers, its procurements and two agreements that pay a
-// competition of March.
+// The demo's registers and procurements, with the rows of extras.sql.
 class Licitacoes : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -103,7 +102,7 @@ class Licitacoes : public ::testing::Test {
     for (const char* script : {"demo/qorn2013.sql", "demo/qorn2013_cadastros.sql", "demo/qorn2013_creditos.sql",
                                "demo/qorn2013_licitacoes.sql"})
       inst_->db().executeScript(schemaFile(script));
-    inst_->db().executeScript(readFile(kData / "convenios.sql"));
+    inst_->db().executeScript(readFile(kData / "extras.sql"));
   }
 
   std::unique_ptr<testing::Installation> inst_;

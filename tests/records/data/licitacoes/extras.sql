@@ -1,5 +1,9 @@
--- A paving competition of March whose items are paid by two agreements:
--- one of the state's agreements (no SIT code) and one of the SIT.
+-- Rows the demo leaves out. A paving competition of March whose items are
+-- paid by two agreements: one of the state's agreements (no SIT code) and
+-- one of the SIT. The works firm entered as its own partner: the partners'
+-- file leaves it out for the procurements of the month, but not for a
+-- marked one (107), since the marked procurements meet only the conditions
+-- their files repeat for them.
 
 INSERT INTO VINCODIGO (VINGRUPO, VINCODIGO, VINCODIGONOME, VINCULADO) VALUES ('02', '720', 'CONVÊNIO PAVIMENTAÇÃO', 'S');
 INSERT INTO VINCODIGO (VINGRUPO, VINCODIGO, VINCODIGONOME, VINCULADO) VALUES ('02', '721', 'CONVÊNIO SIT DRENAGEM', 'S');
@@ -19,3 +23,6 @@ VALUES (111, 1, 2013, '9', '000092013', 'CONCORRÊNCIA', '2013-03-25', '2013-04-
 INSERT INTO CADPROLIC (NUMLIC, ITEM, CADPRO, FICHA, LOTELIC, QUAN1) VALUES (111, 1, 'LIC.0003', 906, '1', 1);
 INSERT INTO CADPROLIC (NUMLIC, ITEM, CADPRO, FICHA, LOTELIC, QUAN1) VALUES (111, 2, 'LIC.0003', 907, '2', 1);
 INSERT INTO CADPROLIC (NUMLIC, ITEM, CADPRO, FICHA, LOTELIC, QUAN1) VALUES (111, 3, 'LIC.0003', 901, '3', 1);
+
+INSERT INTO DESFOR_SOCIOS (CODIF, CODIF_SOCIO, CARGOSOCIO, TIPOREGISTRO, DT_JUNTACOMER, NUMREGISTRO)
+VALUES (9102, 9102, 1, 1, '2008-05-12', '41201234567');
