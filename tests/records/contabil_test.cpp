@@ -33,24 +33,9 @@ const std::vector<std::string> kFiles = {"PlanoContabil",
 const std::vector<std::string> kOpeningOnly = {"ResultadoFinanceiroPorFonte", "SaldoExercicioAnteriorContaDeposito",
                                                "SaldoExercicioAnteriorRealizavel"};
 
-struct Message {
-  std::string ARQUIVO;
-  int LINHA;
-  std::string DESCRICAO, RESOLVER;
-  bool operator==(const Message&) const = default;
-};
+using Message = testing::LogMessage;
 
-void PrintTo(const Message& m, std::ostream* os) {
-  *os << m.ARQUIVO << " " << m.LINHA << " [" << m.DESCRICAO << "] [" << m.RESOLVER << "]";
-}
-
-std::vector<Message> ledgerLog(testing::Installation& inst) {
-  ErrorLog log;
-  log.load(std::filesystem::path(inst.dm().config().CaminhoDB("D")) / "ERROLOG_CON.XML");
-  std::vector<Message> r;
-  for (const auto& e : log.entries()) r.push_back({e.ARQUIVO, e.LINHA, e.DESCRICAO, e.RESOLVER});
-  return r;
-}
+std::vector<Message> ledgerLog(testing::Installation& inst) { return testing::savedLog(inst, "ERROLOG_CON.XML"); }
 
 // The demo municipality with its ledger and nothing of the other modules;
 // the chart database with the demo's standard events.

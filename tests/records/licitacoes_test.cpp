@@ -45,24 +45,9 @@ std::string readFile(const std::filesystem::path& path) {
   return s.str();
 }
 
-struct Message {
-  std::string ARQUIVO;
-  int LINHA;
-  std::string DESCRICAO, RESOLVER;
-  bool operator==(const Message&) const = default;
-};
+using Message = testing::LogMessage;
 
-void PrintTo(const Message& m, std::ostream* os) {
-  *os << m.ARQUIVO << " " << m.LINHA << " [" << m.DESCRICAO << "] [" << m.RESOLVER << "]";
-}
-
-std::vector<Message> procurementLog(testing::Installation& inst) {
-  ErrorLog log;
-  log.load(std::filesystem::path(inst.dm().config().CaminhoDB("D")) / "ERROLOG_LIC.XML");
-  std::vector<Message> r;
-  for (const auto& e : log.entries()) r.push_back({e.ARQUIVO, e.LINHA, e.DESCRICAO, e.RESOLVER});
-  return r;
-}
+std::vector<Message> procurementLog(testing::Installation& inst) { return testing::savedLog(inst, "ERROLOG_LIC.XML"); }
 
 // "file line field" of every finding of the package check.
 std::vector<std::string> layoutFindings(const std::filesystem::path& folder) {

@@ -67,6 +67,27 @@ inline void expectConformingPackage(const std::filesystem::path& folder) {
   }
 }
 
+// One entry of a module's inconsistency log as the run saved it.
+struct LogMessage {
+  std::string ARQUIVO;
+  int LINHA;
+  std::string DESCRICAO, RESOLVER;
+  bool operator==(const LogMessage&) const = default;
+};
+
+inline void PrintTo(const LogMessage& m, std::ostream* os) {
+  *os << m.ARQUIVO << " " << m.LINHA << " [" << m.DESCRICAO << "] [" << m.RESOLVER << "]";
+}
+
+// The entries of a saved log ("ERROLOG_CON.XML") of the year folder.
+inline std::vector<LogMessage> savedLog(Installation& inst, const std::string& file) {
+  ErrorLog log;
+  log.load(std::filesystem::path(inst.dm().config().CaminhoDB("D")) / file);
+  std::vector<LogMessage> r;
+  for (const auto& e : log.entries()) r.push_back({e.ARQUIVO, e.LINHA, e.DESCRICAO, e.RESOLVER});
+  return r;
+}
+
 inline std::unique_ptr<PackageRun> runPackage(Installation& inst, const PackageRequest& r) {
   auto run = std::make_unique<PackageRun>();
   run->folder = inst.folder() / ("pacote-" + std::to_string(r.month));
