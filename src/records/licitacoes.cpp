@@ -392,8 +392,10 @@ const RecordLayout kPropostaLicitacao = procurementLayout("PropostaLicitacao", {
                                                                                 {"DTVALIDADE", "DTRACO", 10},
                                                                                 {"DTENTREGA", "DTRACO", 10}});
 
-// The quotations (CADPRO L) of the participants and the items they quote.
-const std::string kQuotations = "INNER JOIN CADPRO L ON L.NUMLIC = B.NUMLIC AND L.CODIF = B.CODIF ";
+// The participants' quotations (CADPRO L) and the items they quote (Z).
+const std::string kQuotations =
+    "INNER JOIN CADPRO L ON L.NUMLIC = B.NUMLIC AND L.CODIF = B.CODIF "
+    "INNER JOIN CADPROLIC Z ON Z.NUMLIC = A.NUMLIC AND Z.ITEM = L.ITEMORCPED ";
 
 void PropostaLicitacao(MonthlyRun& run) {
   if (!run.Cria_Arquivo("PropostaLicitacao")) return;
@@ -402,9 +404,8 @@ void PropostaLicitacao(MonthlyRun& run) {
             " AS MODALI, A.DTENV AS DTVALIDADE, A.DTREAL AS DTENTREGA, Z.ITEM AS ITEMLIC, "
             "COALESCE(Z.LOTELIC,'1') AS LOTELIC, " +
             kCredor + ", " + quantity("L.QUAN1") + " AS QTD, L.VAUN1 AS VALOR_UNIT" + participants("B") + kQuotations +
-            "INNER JOIN CADPROLIC Z ON Z.NUMLIC = A.NUMLIC AND Z.ITEM = L.ITEMORCPED "
-            "WHERE B.STATUS = 'A' AND D.CODAUDESP = " +
-            s.IDPESSOA + procurementSelection(s, "A", " AND B.STATUS = 'A'"));
+            "WHERE B.STATUS = 'A' AND D.CODAUDESP = " + s.IDPESSOA +
+            procurementSelection(s, "A", " AND B.STATUS = 'A'"));
   run.eachRow([&](db::Dataset& q) {
     run.line(kPropostaLicitacao,
              joined<FieldValue>({procurementKey(s, q),
@@ -490,7 +491,6 @@ void VencedorLicitacao(MonthlyRun& run) {
             quantity("L.QUAN1") + " AS QTD, L.VAUN1 AS VALOR_UNIT, L.SUBEM AS CLASSIF, A.DTHOM AS DTHOMOLOGADO" +
             participants("B") + kQuotations +
             "INNER JOIN CADEST P ON P.CADPRO = L.CADPRO "
-            "INNER JOIN CADPROLIC Z ON Z.NUMLIC = A.NUMLIC AND Z.ITEM = L.ITEMORCPED "
             "WHERE D.CODAUDESP = " +
             s.IDPESSOA + " AND (L.SUBEM >= 1)" + procurementSelection(s, "A", " AND (L.SUBEM >= 1)") +
             " ORDER BY 2, 3, 4, 5, 6, 11, 7");
