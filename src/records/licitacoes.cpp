@@ -416,17 +416,21 @@ void PropostaLicitacao(MonthlyRun& run) {
 
 // ---- LicitacaoXConvenio, LicitacaoXConvenioSIT ----
 
-// The items' allocations whose source of funds is bound to an agreement of
-// the allocation's entity.
-std::string agreements(const std::string& sit, const std::string& IDPESSOA) {
-  const std::string agreement =
-      std::string(" AND D.VINCULADO = 'S' AND COALESCE(F.PR_CODSIT,'') ") + (sit.empty() ? "= ''" : "<> ''");
+// An allocation's source of funds bound to an agreement, of the SIT (with
+// its code) or not.
+std::string agreementKind(bool sit) {
+  return std::string(" AND D.VINCULADO = 'S' AND COALESCE(F.PR_CODSIT,'') ") + (sit ? "<> ''" : "= ''");
+}
+
+// The items' allocations of the entity paid by such an agreement of the
+// allocation's entity.
+std::string agreements(bool sit, const std::string& IDPESSOA) {
   return " FROM CADPROLIC A INNER JOIN CADLIC B ON B.NUMLIC = A.NUMLIC INNER JOIN DESDIS C ON C.FICHA = A.FICHA "
          "INNER JOIN VINCODIGO D ON D.VINGRUPO = C.VINGRUPO AND D.VINCODIGO = C.VINCODIGO "
          "INNER JOIN TABEMPRESA E ON E.EMPRESA = C.EMPRESA "
          "INNER JOIN CADCONV F ON F.VINGRUPO = C.VINGRUPO AND F.VINCODIGO = C.VINCODIGO AND F.EMPRESA = C.EMPRESA "
          "WHERE E.CODAUDESP = " +
-         IDPESSOA + agreement;
+         IDPESSOA + agreementKind(sit);
 }
 
 const RecordLayout kLicitacaoXConvenio = procurementLayout("LicitacaoXConvenio", {{"SEQ_CONV", "N", 9}}, "ANOLIC");
@@ -435,8 +439,8 @@ void LicitacaoXConvenio(MonthlyRun& run) {
   if (!run.Cria_Arquivo("LicitacaoXConvenio")) return;
   const auto& s = run.state();
   run.query("SELECT DISTINCT B.NUMPRO, B.NUMLIC, B.ANO AS ANOLIC, " + modalityCode("B.LICIT") +
-            " AS MODALI, F.CONVENIO AS NUMCONV, F.SEQ_ORDCRO AS SEQ_CONV" + agreements("", s.IDPESSOA) +
-            procurementSelection(s, "B", " AND D.VINCULADO = 'S' AND COALESCE(F.PR_CODSIT,'') = ''", true));
+            " AS MODALI, F.CONVENIO AS NUMCONV, F.SEQ_ORDCRO AS SEQ_CONV" + agreements(false, s.IDPESSOA) +
+            procurementSelection(s, "B", agreementKind(false), true));
   run.eachRow([&](db::Dataset& q) {
     run.line(kLicitacaoXConvenio, joined<FieldValue>({procurementKey(s, q, "ANOLIC"), {q.str("SEQ_CONV")}}));
   });
@@ -449,7 +453,7 @@ void LicitacaoXConvenioSIT(MonthlyRun& run) {
   const auto& s = run.state();
   // Always the procurements of the month, in the resend package too.
   run.query("SELECT DISTINCT B.NUMPRO, B.ANO AS ANOLIC, " + modalityCode("B.LICIT") + " AS MODALI, F.PR_CODSIT AS SEQ" +
-            agreements("SIT", s.IDPESSOA) + " AND EXTRACT(MONTH FROM B.DATAE) IN (" + s.Mes +
+            agreements(true, s.IDPESSOA) + " AND EXTRACT(MONTH FROM B.DATAE) IN (" + s.Mes +
             ") AND EXTRACT(YEAR FROM B.DATAE) = " + s.Mexer);
   run.eachRow([&](db::Dataset& q) {
     run.line(kLicitacaoXConvenioSIT, joined<FieldValue>({procurementKey(s, q, "ANOLIC"), {q.str("SEQ")}}));
