@@ -8,6 +8,7 @@
 #include "common/text.hpp"
 #include "database/lei_ato.hpp"
 #include "generator/monthly_run.hpp"
+#include "records/procurement_sql.hpp"
 #include "records/writers.hpp"
 #include "validation/checks_cadastros.hpp"
 
@@ -190,11 +191,8 @@ void OrgaoOficial(MonthlyRun& run) {
       "D.codaudesp AS IDPESSOA_LIC, "
       "CASE WHEN C.codtip = 1 THEN 3 WHEN C.codtip = 2 THEN 2 END AS TIPODOC, "
       "REPLACE(REPLACE(REPLACE(C.insmf,'.',''),'-',''),'/','') AS DOC, "
-      "CASE WHEN A.numlic IS NOT NULL THEN 'S' ELSE 'N' END AS TEMLICIT, "
-      "CASE WHEN B.LICIT LIKE '%CONVITE%' THEN 1 WHEN B.LICIT LIKE '%TOMADA%' THEN 2 "
-      "WHEN B.LICIT LIKE '%CONCORR%' THEN 3 WHEN B.LICIT LIKE '%CONCURSO%' THEN 4 "
-      "WHEN B.LICIT LIKE '%LEILÃO%' THEN 5 WHEN B.LICIT LIKE '%PREGÃO%' THEN 6 "
-      "WHEN B.LICIT LIKE '%DISPEN%' THEN 7 WHEN B.LICIT LIKE '%INEXIGIB%' THEN 8 END AS MODALI, "
+      "CASE WHEN A.numlic IS NOT NULL THEN 'S' ELSE 'N' END AS TEMLICIT, " +
+      modalityCode("B.LICIT") + " AS MODALI, "
       "CASE WHEN A.tipoorgao <> 4 THEN COALESCE((SELECT FIRST 1 Z.codigo FROM pr_leiato Z             "
       "WHERE Z.tb = 'PR_ORGAOOFICIAL' AND Z.escopo_cod = 17), '') ELSE '' END AS CODLEI "
       "FROM pr_orgaooficial A "

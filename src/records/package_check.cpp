@@ -35,6 +35,10 @@ bool isPackageFile(std::string_view name) {
   for (const auto& module : generator::selectionTree())
     for (const auto& file : module.files)
       if (iequals(file.name, name)) return true;
+  // A file the run writes without a node of its own (DescarteLicitacao).
+  for (const auto& step : generator::moduleSteps())
+    for (const auto& file : step.writers)
+      if (iequals(file, name)) return true;
   return false;
 }
 

@@ -10,6 +10,7 @@ void registerPlanejamentoCreditos(Registry& r);
 void registerPlanejamentoOrcamento(Registry& r);
 void registerContabil(Registry& r);
 void registerContabilExecucao(Registry& r);
+void registerLicitacoes(Registry& r);
 
 void Registry::add(const RecordLayout& layout, generator::Writer writer) {
   writers.emplace(layout.file, writer);
@@ -29,6 +30,7 @@ const Registry& registry() {
     registerPlanejamentoOrcamento(all);
     registerContabil(all);
     registerContabilExecucao(all);
+    registerLicitacoes(all);
     return all;
   }();
   return r;

@@ -379,7 +379,8 @@ TEST(MonthlyRun, RequestChecks) {
   EXPECT_EQ(noCode->result, RunResult::NotStarted);
   EXPECT_EQ(noCode->ui.shown.back().text, "Entidade não possui Código do Órgão do TCE cadastrado no sistema");
 
-  auto resendWithout = runPackage(inst, {.REENVIO = true, .writers = &none});
+  // The demo marks procurements for March and April only.
+  auto resendWithout = runPackage(inst, {.month = 5, .REENVIO = true, .writers = &none});
   EXPECT_EQ(resendWithout->result, RunResult::NotStarted);
   EXPECT_EQ(resendWithout->ui.shown.back(),
             (Message{"Aviso", "Não existe licitação configurada para o Tipo de Pacote \"REENVIO DE LICITAÇÃO\" neste mês.",
@@ -388,13 +389,13 @@ TEST(MonthlyRun, RequestChecks) {
 
 TEST(MonthlyRun, ResendPackageCarriesTheMarkedProcesses) {
   Installation inst(true);
-  inst.db().execute("INSERT INTO CADLIC (NUMLIC, EMPRESA, ENVIOTCE) VALUES (12, 1, '03')");
-  inst.db().execute("INSERT INTO CADLIC (NUMLIC, EMPRESA, ENVIOTCE) VALUES (15, 1, '03')");
-  inst.db().execute("INSERT INTO CADLIC (NUMLIC, EMPRESA, ENVIOTCE) VALUES (16, 2, '03')");
-  inst.db().execute("INSERT INTO CADLIC (NUMLIC, EMPRESA, ENVIOTCE) VALUES (17, 1, '04')");
+  inst.db().execute("INSERT INTO CADLIC (NUMLIC, EMPRESA, ENVIOTCE) VALUES (12, 1, '05')");
+  inst.db().execute("INSERT INTO CADLIC (NUMLIC, EMPRESA, ENVIOTCE) VALUES (15, 1, '05')");
+  inst.db().execute("INSERT INTO CADLIC (NUMLIC, EMPRESA, ENVIOTCE) VALUES (16, 2, '05')");
+  inst.db().execute("INSERT INTO CADLIC (NUMLIC, EMPRESA, ENVIOTCE) VALUES (17, 1, '06')");
   static std::string seen;
   const WriterTable writers = {{"SituacaoLicitacao", [](MonthlyRun& run) { seen = run.state().LICITACAO_SEL; }}};
-  auto run = runPackage(inst, {.REENVIO = true, .writers = &writers});
+  auto run = runPackage(inst, {.month = 5, .REENVIO = true, .writers = &writers});
   EXPECT_EQ(run->result, RunResult::Success);
   EXPECT_EQ(seen, " '12' , '15' ");
 }

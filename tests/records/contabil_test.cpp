@@ -30,6 +30,7 @@ const std::vector<std::string> kOpeningOnly = {"ResultadoFinanceiroPorFonte", "S
 
 using Message = testing::LogMessage;
 
+
 // The demo municipality with its ledger and nothing of the other modules;
 // the chart database with the demo's standard events.
 class Contabil : public ::testing::Test {

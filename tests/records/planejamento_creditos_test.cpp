@@ -18,10 +18,6 @@ std::string readFile(const std::filesystem::path& path) {
   return s.str();
 }
 
-std::string expected(const std::string& name) {
-  return readFile(std::filesystem::path(QUIRANA_TEST_DATA) / "planejamento_creditos" / name);
-}
-
 // The municipality's entities and the laws the files look up, then the demo
 // rows of these files.
 void loadWorld(testing::Installation& inst) {

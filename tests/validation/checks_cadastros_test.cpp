@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/record_check.hpp"
+#include "support/check_messages.hpp"
 
 namespace quirana {
 namespace {

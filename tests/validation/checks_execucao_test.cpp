@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "support/record_check.hpp"
+#include "support/check_messages.hpp"
 
 namespace quirana {
 namespace {

@@ -1,22 +1,23 @@
-// Runs a record check on one row and returns what it logged.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
 #include <tuple>
 #include <vector>
 
 #include "database/dataset.hpp"
+#include "validation/error_log.hpp"
 #include "validation/tmsg.hpp"
 
 namespace quirana::testing {
 
 using CheckMessage = std::tuple<int, std::string, std::string>;  // LINHA, DESCRICAO, RESOLVER
 
-// Runs `check` on the second row of a dataset whose first row is a blank
-// filler, so that LINHA shows the row's number; every message must be under
-// `arquivo`, and the answer must say whether any was logged.
+// Runs a record check on the second row of a dataset whose first row is a
+// blank filler, so that LINHA shows the row's number; every message must
+// name `arquivo`, and the answer must say whether any was logged.
 template <typename Check>
 std::vector<CheckMessage> checkMessages(const std::vector<std::string>& columns, std::vector<db::Value> row,
                                         Check check, std::string_view arquivo, bool* answer = nullptr) {

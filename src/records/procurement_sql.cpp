@@ -1,0 +1,35 @@
+#include "records/procurement_sql.hpp"
+
+namespace quirana::records {
+
+std::string modalityCode(const std::string& licit) {
+  std::string sql = "CASE";
+  int code = 0;
+  for (const char* name : {"CONVITE", "TOMADA", "CONCORR", "CONCURSO", "LEILÃO", "PREGÃO", "DISPEN", "INEXIGIB"})
+    sql += " WHEN " + licit + " LIKE '%" + name + "%' THEN " + std::to_string(++code);
+  return sql + " END";
+}
+
+std::string documentDigits(const std::string& column) {
+  return "REPLACE(REPLACE(REPLACE(" + column + ",'.',''),'-',''),'/','')";
+}
+
+std::string supplierDocumentType(const std::string& desfor) {
+  return "CASE WHEN " + desfor + ".CODTIP = 1 THEN 3 WHEN " + desfor + ".CODTIP = 2 THEN 2 END";
+}
+
+std::string latestSession(const std::string& prolics) {
+  return prolics + ".SESSAO IN (SELECT MAX(SE.SESSAO) FROM CADLIC_SESSAO SE WHERE SE.NUMLIC = " + prolics +
+         ".NUMLIC)";
+}
+
+std::string procurementSelection(const generator::RunState& s, const std::string& cadlic, const std::string& extra,
+                                 bool monthIn) {
+  const std::string marked = " (" + cadlic + ".NUMLIC IN (" + s.LICITACAO_SEL + ")" + extra + ") ";
+  if (s.REENVIO) return " AND" + marked;
+  const std::string month = monthIn ? " IN (" + s.Mes + ") " : " = " + s.Mes;
+  return " AND EXTRACT(MONTH FROM " + cadlic + ".DATAE)" + month + " AND EXTRACT(YEAR FROM " + cadlic +
+         ".DATAE) = " + s.Mexer + " OR" + marked;
+}
+
+}  // namespace quirana::records

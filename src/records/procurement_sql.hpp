@@ -1,0 +1,34 @@
+// SQL expressions that the procurement files share, written against the
+// accounting product's tables with the alias each query gives them.
+#pragma once
+
+#include <string>
+
+#include "generator/run_state.hpp"
+
+namespace quirana::records {
+
+// The court's modality code (1 convite ... 8 inexigibilidade) from the
+// modality text `licit`; null, an empty field, when none matches.
+std::string modalityCode(const std::string& licit);
+
+// A document number with its dots, hyphens and slashes removed.
+std::string documentDigits(const std::string& column);
+
+// The court's document type of a supplier (DESFOR) row: 3 for a firm, 2 for
+// a person.
+std::string supplierDocumentType(const std::string& desfor);
+
+// A participant row (PROLICS) taken only from its procurement's last session.
+std::string latestSession(const std::string& prolics);
+
+// The procurements a file reads, appended after the writer's own conditions
+// for the CADLIC alias `cadlic`: those whose notice falls in the month and
+// year, or those marked for the month (LICITACAO_SEL) that meet `extra`; in
+// a resend package only the marked ones. AND binds tighter than OR, so
+// `extra` repeats what must still hold for the marked procurements.
+// `monthIn` compares the month with IN, as one file of the court does.
+std::string procurementSelection(const generator::RunState& s, const std::string& cadlic,
+                                 const std::string& extra = "", bool monthIn = false);
+
+}  // namespace quirana::records
