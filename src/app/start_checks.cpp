@@ -132,10 +132,14 @@ Message keysNotCreatedWarning(const Preparation& preparation) {
   return {"Estrutura do Banco de Dados", text, Icon::Warning};
 }
 
+void prepareSystemStructures(TDM& dm, UserInterface& ui) {
+  const Preparation prepared = prepareInstallation(dm.Conexao());
+  if (!prepared.collisions.empty()) ui.show(keysNotCreatedWarning(prepared));
+}
+
 StartChecks runStartChecks(TDM& dm, const std::string& MEXER, UserInterface& ui, WaitIndicator& wait) {
   db::Connection& db = dm.Conexao();
-  const Preparation prepared = prepareInstallation(db);
-  if (!prepared.collisions.empty()) ui.show(keysNotCreatedWarning(prepared));
+  prepareSystemStructures(dm, ui);
   if (hasUnrelatedSources(db)) ui.show(unrelatedSourcesWarning());
   StartChecks result;
   result.repair = repairDiscountRevenues(dm, wait, ui);

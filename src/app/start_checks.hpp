@@ -22,6 +22,9 @@ std::string mainWindowTitle(const std::filesystem::path& executable, const std::
 // The unique keys that the preparation of the installation left out because
 // rows repeat them, with each repeated value.
 Message keysNotCreatedWarning(const Preparation& preparation);
+// Creates what the installation lacks of the system's own tables, columns
+// and keys before anything reads them, and warns of keys left out.
+void prepareSystemStructures(TDM& dm, UserInterface& ui);
 
 // Product source codes not yet related to the court's sources.
 bool hasUnrelatedSources(db::Connection& db);

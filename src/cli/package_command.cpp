@@ -9,6 +9,7 @@
 #include <functional>
 #include <iostream>
 
+#include "app/start_checks.hpp"
 #include "cli/results.hpp"
 #include "cli/terminal_interface.hpp"
 #include "common/termination.hpp"
@@ -373,6 +374,7 @@ int generatePackage(const PackageOptions& o) {
   }
 
   TDM dm{configuration};
+  prepareSystemStructures(dm, terminal);
   const EntityChoice choice = chooseEntities(dm, o.entidade, terminal);
   int exit = choice.listStopped ? kCannotRun : 0;
   if (choice.items.empty()) exit = kCannotRun;

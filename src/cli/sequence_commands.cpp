@@ -11,6 +11,7 @@
 #include <iostream>
 #include <random>
 
+#include "app/start_checks.hpp"
 #include "cli/results.hpp"
 #include "cli/terminal_interface.hpp"
 #include "common/hmac.hpp"
@@ -197,6 +198,7 @@ int updateSequences(const SequenceOptions& o) {
   }
 
   TDM dm{configuration};
+  prepareSystemStructures(dm, terminal);
   if (const auto page = discountSplitsWithoutRevenue(dm.Conexao())) {
     std::cerr << page->title << "\n";
     for (const std::string& line : page->lines) std::cerr << line << "\n";

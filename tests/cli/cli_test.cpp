@@ -80,6 +80,10 @@ TEST(CommandLine, PreparationCreatesWhatIsMissingAndNamesRepeatedKeys) {
   EXPECT_TRUE(doc["criados"].arr().empty());
   ASSERT_EQ(doc["chaves_nao_criadas"].arr().size(), 1u);
   EXPECT_EQ(doc["chaves_nao_criadas"][0].str(), "PR_LEIATO (CODIGO): 900 em 2 linhas");
+  // A run prepares the installation first and says what it could not create.
+  CliRun generation = quirana("gerar --ini " + ini + " --entidade 001 --mes 03");
+  EXPECT_NE(generation.output.find("Estrutura do Banco de Dados"), std::string::npos) << generation.output;
+  EXPECT_NE(generation.output.find("PR_LEIATO (CODIGO): 900 em 2 linhas"), std::string::npos) << generation.output;
 }
 
 TEST(CommandLine, PathsOfLocalAndServerInstallations) {
