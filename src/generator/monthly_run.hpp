@@ -117,6 +117,9 @@ class MonthlyRun {
   // The generator's own log entry; nothing once the run is cancelled.
   void Log(const std::string& Arquivo, const std::string& Descricao, const std::string& Resolver, int Linha);
   void SQL_MEMO(const std::string& sql, const std::string& Arquivo);
+  // A message to the person running the package (a data file a writer
+  // needs is missing).
+  void show(const Message& message) { ui_.show(message); }
 
   const ErrorLog& log() const { return log_; }
   // Selected files of the last run that have no writer in this version.

@@ -10,6 +10,8 @@ void registerPlanejamentoCreditos(Registry& r);
 void registerPlanejamentoOrcamento(Registry& r);
 void registerContabil(Registry& r);
 void registerContabilExecucao(Registry& r);
+void registerContabilDividaConvenio(Registry& r);
+void registerContabilDepositos(Registry& r);
 void registerLicitacoes(Registry& r);
 
 void Registry::add(const RecordLayout& layout, generator::Writer writer) {
@@ -30,6 +32,8 @@ const Registry& registry() {
     registerPlanejamentoOrcamento(all);
     registerContabil(all);
     registerContabilExecucao(all);
+    registerContabilDividaConvenio(all);
+    registerContabilDepositos(all);
     registerLicitacoes(all);
     return all;
   }();
