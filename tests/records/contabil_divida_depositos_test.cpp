@@ -202,6 +202,25 @@ TEST_F(ContabilDividaDepositos, AllowancesWithoutTheirLawFile) {
   EXPECT_EQ(logged.front(), (Message{"Diaria", 0, "Arquivo de Lei de Diárias não encontrado!", where}));
 }
 
+// Texts longer than the court's keys and an earlier contract whose code has
+// no "/" are cut or taken whole; they never stop the run.
+TEST_F(ContabilDividaDepositos, LongCodesNeverStopTheRun) {
+  auto& db = inst_->db();
+  db.execute("UPDATE CADDIVIDA_FUNDADA SET NUMDOC = '45/2011-REFINANCIADO', LEI = '12345678901/2010' WHERE CODIGO = 1");
+  db.execute("INSERT INTO CONTRATOS (CODIGO, ANO, EMPRESA, CONTRATONUM) VALUES ('77', 2012, 1, '77')");
+  db.execute("UPDATE DESPES SET CONTRATO = '77' WHERE PKEMP = 22141");
+  auto r = testing::runPackage(*inst_, {.month = 3, .files = {"Divida", "EmpenhoXContrato"}});
+  ASSERT_EQ(r->result, generator::RunResult::WithErrors);
+  // The debt still finds its contract by the first seven characters; its law
+  // number has no act.
+  const std::string divida = r->file("Divida.txt");
+  EXPECT_EQ(divida.substr(0, divida.find('\n') + 1),
+            "3101|000000001|2013|1|2|01|03||0001234-55|2011-06-01|FINANCIAMENTO DE M\xC1QUINAS - BANCO D'OESTE|"
+            "2011-05-10|45/2011-REFINANCIADO|0000000080000.00|0060|0020|\r\n");
+  EXPECT_NE(r->file("EmpenhoXContrato.txt").find("3101|000022141|2013|3101|1|1|77|2012|76123456000100|\r\n"),
+            std::string::npos);
+}
+
 // The court's code tables of the two record checks that the writers reach
 // only through rows the queries already filter, and a contract number with
 // a quote and beyond the column's width reaching its query as a parameter.
