@@ -1,7 +1,8 @@
 -- The prefeitura's realisable movements, restitutable deposits with a
 -- reversal, transfers to the câmara, daily allowances and commitments tied
 -- to contracts in March 2013 (and a transfer in December). The movement
--- tables hold what the chronological numbering of the month gives them. The
+-- tables are filled directly, as the chronological numbering leaves them; a
+-- renumbering of the month rebuilds them from the product's rows. The
 -- allowance law comes from "LeiDiarias2013.xml" (demo/dados). Keys from
 -- 22100 up.
 
