@@ -5,6 +5,8 @@
 // empty.
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/text.hpp"
 #include "common/user_interface.hpp"
@@ -50,6 +52,18 @@ std::vector<LayoutField> movementFields(const char* type, const char* docType, c
                                {"ANO_NEMPG", "N", 4}}});
 }
 
+// The values of those fields; only a movement of type `withCommitment`
+// names its commitment.
+std::vector<FieldValue> movementValues(const generator::RunState& s, const db::Dataset& q, const char* type,
+                                       const char* docType, const char* doc, std::string_view withCommitment) {
+  const bool commitment = trimBlanks(q.str(type)) == withCommitment;
+  return joined<FieldValue>({{s.IDPESSOA, q.str("CODIGO"), s.Mexer, q.str(type), q.str("FONTE")},
+                             accountParts(q),
+                             {s.Mexer, s.IDPESSOA, q.str(docType), q.str(doc), q.str("DTLAN"), q.str("VALOR"),
+                              q.str("NOTAS"), q.str("SEQ_BANCOCAIXA"), s.Mexer, only(commitment, q.str("NEMPG")),
+                              only(commitment, q.str("ANO_NEMPG"))}});
+}
+
 const RecordLayout kMovimentoRealizavel{
     "MovimentoRealizavel",
     joined<LayoutField>({movementFields("TIPOMOV", "TIPODOCDEV", "DOCDEV"), {{"IDPESSOA", "S", 7}}})};
@@ -70,13 +84,9 @@ void MovimentoRealizavel(MonthlyRun& run) {
   const auto& s = run.state();
   run.query(numbered("PR_MOVIMENTOREALIZAVEL", s, false));
   run.eachRow([&](db::Dataset& q) {
-    const bool commitment = trimBlanks(q.str("TIPOMOV")) == "8";
-    run.line(kMovimentoRealizavel,
-             joined<FieldValue>({{s.IDPESSOA, q.str("CODIGO"), s.Mexer, q.str("TIPOMOV"), q.str("FONTE")},
-                                 accountParts(q),
-                                 {s.Mexer, s.IDPESSOA, q.str("TIPODOCDEV"), q.str("DOCDEV"), q.str("DTLAN"),
-                                  q.str("VALOR"), q.str("NOTAS"), q.str("SEQ_BANCOCAIXA"), s.Mexer,
-                                  only(commitment, q.str("NEMPG")), only(commitment, q.str("ANO_NEMPG")), s.IDPESSOA}}));
+    std::vector<FieldValue> values = movementValues(s, q, "TIPOMOV", "TIPODOCDEV", "DOCDEV", "8");
+    values.push_back(s.IDPESSOA);
+    run.line(kMovimentoRealizavel, values);
   });
 }
 
@@ -93,14 +103,9 @@ void DepositoRestituivelPassivo(MonthlyRun& run) {
   run.query(numbered("PR_DEPOSRESTITU", s, true));
   run.eachRow([&](db::Dataset& q) {
     run.check(TMSG::DepositoRestituivelPassivo_MSG(q));
-    const bool commitment = trimBlanks(q.str("TIPO_DEPOSRESTITU")) == "1";
-    run.line(kDepositoRestituivelPassivo,
-             joined<FieldValue>({{s.IDPESSOA, q.str("CODIGO"), s.Mexer, q.str("TIPO_DEPOSRESTITU"), q.str("FONTE")},
-                                 accountParts(q),
-                                 {s.Mexer, s.IDPESSOA, q.str("TIPODOCCREDOR"), q.str("DOCCREDOR"), q.str("DTLAN"),
-                                  q.str("VALOR"), q.str("NOTAS"), q.str("SEQ_BANCOCAIXA"), s.Mexer,
-                                  only(commitment, q.str("NEMPG")), only(commitment, q.str("ANO_NEMPG")),
-                                  only(commitment, q.str("IDPESSOA_NEMPG"))}}));
+    std::vector<FieldValue> values = movementValues(s, q, "TIPO_DEPOSRESTITU", "TIPODOCCREDOR", "DOCCREDOR", "1");
+    values.push_back(only(trimBlanks(q.str("TIPO_DEPOSRESTITU")) == "1", q.str("IDPESSOA_NEMPG")));
+    run.line(kDepositoRestituivelPassivo, values);
   });
 }
 

@@ -4,10 +4,12 @@
 // package's variants and the missing allowance-law file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "database/schema.hpp"
+#include "generator/catalog.hpp"
 #include "support/package_run.hpp"
 #include "validation/checks_depositos.hpp"
 #include "validation/checks_divida_convenio.hpp"
@@ -15,45 +17,16 @@
 namespace quirana {
 namespace {
 
-// The block in the module's order; the empty ones are always written empty.
-const std::vector<std::string> kFiles = {"Divida",
-                                         "IngressoAtualizacaoDivida",
-                                         "BaixaDivida",
-                                         "EstornoBaixaDivida",
-                                         "Convenio",
-                                         "SituacaoConvenio",
-                                         "ConvenioXFonte",
-                                         "FonteXConvenioSIT",
-                                         "MovimentoRealizavel",
-                                         "EstornoMovimentoRealizavel",
-                                         "ReversaoEstornoEmpenho",
-                                         "DepositoRestituivelPassivo",
-                                         "EstornoDepositoRestituivelPassivo",
-                                         "TransferenciaFinanceira",
-                                         "AditivoConvenio",
-                                         "CancelamentoAditivoConvenio",
-                                         "ContrapartidaExecAntConvenio",
-                                         "EmpenhoXConvenio",
-                                         "EmpenhoXConvenioSIT",
-                                         "ContrapartidaExecAntConvenioSIT",
-                                         "RegularizacaoTransferenciaSIT",
-                                         "EstornoContrapartidaExecAntConvenioSIT",
-                                         "EstornoContrapartidaExecAntConvenio",
-                                         "Diaria",
-                                         "EmpenhoXContrato",
-                                         "DespesaNaoEmpenhada",
-                                         "EstornoDespesaNaoEmpenhada",
-                                         "ApropriacaoDespesaNaoEmpenhada",
-                                         "PagamentoDespesaNaoEmpenhada",
-                                         "EstornoPagamentoDespesaNaoEmpenhada",
-                                         "ExecucaoAntecipadaOperacaoCredito",
-                                         "EstornoExecucaoAntecipadaOperacaoCredito",
-                                         "EstornoIngressoAtualizacaoDivida",
-                                         "SaldoExercicioAnteriorContrapExecAntecipada",
-                                         "RegistroPermutativoStatusDivida",
-                                         "EstornoRegistroPermutativoStatusDivida",
-                                         "ReversaoFonteRestituivel",
-                                         "EstornoReversaoFonteRestituivel"};
+// The block, in the module's order from the debt's register to its end; the
+// empty ones are always written empty.
+std::vector<std::string> blockFiles() {
+  for (const auto& step : generator::moduleSteps())
+    if (step.module == "Contábil")
+      return {std::find(step.writers.begin(), step.writers.end(), "Divida"), step.writers.end()};
+  return {};
+}
+
+const std::vector<std::string> kFiles = blockFiles();
 
 constexpr const char* kOpeningOnly = "SaldoExercicioAnteriorContrapExecAntecipada";
 
