@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 
 #include "database/schema.hpp"
 #include "generator/catalog.hpp"
@@ -30,37 +29,14 @@ const std::vector<std::string> kFiles = blockFiles();
 
 constexpr const char* kOpeningOnly = "SaldoExercicioAnteriorContrapExecAntecipada";
 
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing::LogMessage;
 
-struct Message {
-  std::string ARQUIVO;
-  int LINHA;
-  std::string DESCRICAO, RESOLVER;
-  bool operator==(const Message&) const = default;
-};
-
-void PrintTo(const Message& m, std::ostream* os) {
-  *os << m.ARQUIVO << " " << m.LINHA << " [" << m.DESCRICAO << "] [" << m.RESOLVER << "]";
-}
-
-std::vector<Message> messages(const ErrorLog& log) {
-  std::vector<Message> r;
+// The messages a check logged directly.
+std::vector<LogMessage> messages(const ErrorLog& log) {
+  std::vector<LogMessage> r;
   for (const auto& e : log.entries()) r.push_back({e.ARQUIVO, e.LINHA, e.DESCRICAO, e.RESOLVER});
   return r;
 }
-
-// The Contábil module's log of the last run.
-std::vector<Message> ledgerLog(testing::Installation& inst) {
-  ErrorLog log;
-  log.load(std::filesystem::path(inst.dm().config().CaminhoDB("D")) / "ERROLOG_CON.XML");
-  return messages(log);
-}
-
 
 // The demo municipality with this block's demo rows and nothing else.
 class ContabilDividaDepositos : public ::testing::Test {
@@ -88,7 +64,7 @@ class ContabilDividaDepositos : public ::testing::Test {
       }
       ASSERT_TRUE(std::filesystem::exists(r.folder / (f + ".txt"))) << f;
       const auto path = std::filesystem::path(QUIRANA_TEST_DATA) / "contabil_divida_depositos" / folder / (f + ".txt");
-      const std::string want = std::filesystem::exists(path) ? readFile(path) : std::string();
+      const std::string want = std::filesystem::exists(path) ? testing::readFile(path) : std::string();
       EXPECT_EQ(r.file(f + ".txt"), want) << folder << "/" << f;
     }
   }
@@ -104,7 +80,7 @@ TEST_F(ContabilDividaDepositos, March) {
   auto r = run(3);
   ASSERT_EQ(r->result, generator::RunResult::WithErrors);
   expectPackage(*r, "03");
-  const std::vector<Message> want = {
+  const std::vector<LogMessage> want = {
       {"Divida", 3, "Dados de Consolidação da Dívida não informado.", kDebtScreen},
       {"Divida", 3,
        "Data de Assinatura do Contrato não informado ou \ro Contrato informado na Divida não existe na tabela de "
@@ -127,7 +103,7 @@ TEST_F(ContabilDividaDepositos, March) {
       {"Contrato", 3, "O Número Detalhado do Contrato possui caracter inválido.",
        "MÓDULO CONTAS - CADASTRO DE CONTRATOS\r (EMPENHO Nº 22142\r  CONTRATO Nº 13/2013)"},
   };
-  EXPECT_EQ(ledgerLog(*inst_), want);
+  EXPECT_EQ(testing::moduleLog(*inst_, "CON"), want);
   for (const char* f : {"Divida.txt", "ConvenioXFonte.txt", "DepositoRestituivelPassivo.txt", "Diaria.txt",
                         "EmpenhoXContrato.txt"})
     EXPECT_EQ(r->observer.closedRow(f)->picture, generator::FilePicture::Errors) << f;
@@ -168,11 +144,11 @@ TEST_F(ContabilDividaDepositos, AllowancesWithoutTheirLawFile) {
   EXPECT_NE(r->file("EmpenhoXContrato.txt"), "");
   const std::string where = "Acesse o menu Cadastros> Orçamento Financeiro> Lei Diárias e informe os dados necessários.";
   ASSERT_FALSE(r->ui.shown.empty());
-  EXPECT_EQ(r->ui.shown.front(), (quirana::Message{"Atenção", "Arquivo de Lei de Diárias não encontrado!\r" + where,
+  EXPECT_EQ(r->ui.shown.front(), (Message{"Atenção", "Arquivo de Lei de Diárias não encontrado!\r" + where,
                                                    Icon::Warning}));
-  const std::vector<Message> logged = ledgerLog(*inst_);
+  const std::vector<LogMessage> logged = testing::moduleLog(*inst_, "CON");
   ASSERT_FALSE(logged.empty());
-  EXPECT_EQ(logged.front(), (Message{"Diaria", 0, "Arquivo de Lei de Diárias não encontrado!", where}));
+  EXPECT_EQ(logged.front(), (LogMessage{"Diaria", 0, "Arquivo de Lei de Diárias não encontrado!", where}));
 }
 
 // Texts longer than the court's keys and an earlier contract whose code has
@@ -219,7 +195,7 @@ TEST_F(ContabilDividaDepositos, RecordChecks) {
   db::Dataset contract = db.query("SELECT 5 AS NEMPG, '1/2013' AS CONTRATO, '  ' AS CONTRATONUM FROM RDB$DATABASE");
   EXPECT_TRUE(TMSG::EmpenhoXContrato_MSG(contract));
 
-  const std::vector<Message> want = {
+  const std::vector<LogMessage> want = {
       {"Convenio", 1, "ERRO 575: Tipo de Esfera não informado ou não existe na tabela padrão TipoEsferaGoverno do TCE. ",
        "MÓDULO CONTAS - CADASTRO DE CONVÊNIO (CONVÊNIO Nº 7)"},
       {"Divida", 1, "Número de Contrato D'OESTE 2013/000000000000001 não existe na tabela de Contratos.",
