@@ -151,4 +151,26 @@ size_t PREENCHE_SEQCONTACREDOR(db::Connection& db, WaitIndicator* wait) {
   return accounts.size();
 }
 
+size_t NUMERA_OBRAS_ANTERIORES(db::Connection& db, const std::string& IDPESSOA, const std::string& Mexer,
+                               WaitIndicator* wait) {
+  const char* const title = "Aguarde: Atualizando sequência de dados para a remessa de Abertura de Exercício.";
+  WaitScope waiting(wait, title, "Intervenção Anterior.", 0);
+  db::Transaction tx = db.startTransaction();
+  const db::Dataset works = tx.query(
+      "SELECT EXTRACT(YEAR FROM A.DATAINI) AS ANOINI, A.SEQUENCIAL FROM CADOBRA A "
+      "INNER JOIN TABEMPRESA B ON B.EMPRESA = A.EMPRESA WHERE B.CODAUDESP = " + IDPESSOA +
+      " AND EXTRACT(YEAR FROM A.DATAINI) < " + Mexer + " ORDER BY 1, 2");
+  waiting.open(title, "Intervenção Anterior.", static_cast<int>(works.size()));
+  int64_t next = 1;
+  for (size_t r = 0; r < works.size(); ++r, ++next) {
+    if (r > 0 && works.at(r, "ANOINI").asInt() != works.at(r - 1, "ANOINI").asInt()) next = 1;
+    tx.executeRepeated("UPDATE CADOBRA Z SET Z.SEQ_ORDCRO = ? WHERE Z.SEQUENCIAL = ?",
+                       {db::Value(next), works.at(r, "SEQUENCIAL")});
+    waiting.advance();
+  }
+  waiting.close();
+  tx.commit();
+  return works.size();
+}
+
 }  // namespace quirana::generator

@@ -37,4 +37,10 @@ int64_t ATUALIZA_DIARIO_ORDCRO_ENCERRAMENTO(db::Connection& db, const std::strin
 // accounts that have none, after the highest in use. Answers how many.
 size_t PREENCHE_SEQCONTACREDOR(db::Connection& db, WaitIndicator* wait);
 
+// Numbers (CADOBRA.SEQ_ORDCRO) of the entity's works begun before the year
+// `Mexer`: from 1 within each start year, in the order of their keys.
+// Answers how many works were numbered.
+size_t NUMERA_OBRAS_ANTERIORES(db::Connection& db, const std::string& IDPESSOA, const std::string& Mexer,
+                               WaitIndicator* wait);
+
 }  // namespace quirana::generator
