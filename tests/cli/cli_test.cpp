@@ -197,12 +197,12 @@ TEST(CommandLine, FilesWithoutWriterAreNotASuccess) {
   const std::string out = (folder / "pacote").string();
   std::filesystem::create_directory(out);  // a folder named is used as it is
   const CliRun missing =
-      quirana("gerar --ini " + ini + " --entidade 001 --mes 03 --pasta " + out + " --arquivos Intervencao,Orgao");
+      quirana("gerar --ini " + ini + " --entidade 001 --mes 03 --pasta " + out + " --arquivos FolhaXEmpenho,Orgao");
   EXPECT_EQ(missing.status, 1) << missing.output;
-  EXPECT_NE(missing.output.find("Intervencao.txt"), std::string::npos) << missing.output;
+  EXPECT_NE(missing.output.find("FolhaXEmpenho.txt"), std::string::npos) << missing.output;
   EXPECT_NE(missing.output.find("1 arquivo selecionado não foi gerado"), std::string::npos) << missing.output;
   EXPECT_EQ(missing.output.find("sucesso"), std::string::npos) << missing.output;
-  EXPECT_FALSE(std::filesystem::exists(folder / "pacote" / "Intervencao.txt"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "pacote" / "FolhaXEmpenho.txt"));
   EXPECT_TRUE(std::filesystem::exists(folder / "pacote" / "Orgao.txt"));
 }
 

@@ -253,17 +253,17 @@ class TestGeneratorWindow : public QObject {
     w->CbMes->setCurrentIndex(2);
     w->CkTodos->setChecked(false);
     w->fileNode("Orgao")->setCheckState(0, Qt::Checked);
-    w->fileNode("Intervencao")->setCheckState(0, Qt::Checked);
-    w->fileNode("Medicao")->setCheckState(0, Qt::Checked);
+    w->fileNode("FolhaXEmpenho")->setCheckState(0, Qt::Checked);
+    w->fileNode("FolhaXPagamento")->setCheckState(0, Qt::Checked);
     w->BtnGerar->click();
     QTRY_VERIFY_WITH_TIMEOUT(!w->running(), 60000);
     QVERIFY(!boxes.texts.last().contains("sucesso"));
     QVERIFY2(boxes.texts.last().contains("2 arquivos selecionados não foram gerados"), qPrintable(boxes.texts.last()));
-    for (const QString arq : {"Intervencao.txt", "Medicao.txt"}) {
+    for (const QString arq : {"FolhaXEmpenho.txt", "FolhaXPagamento.txt"}) {
       const int row = rowOf(*w, arq);
       QVERIFY2(row >= 0, qPrintable(arq));
       QCOMPARE(w->ILst->item(row, 1)->text(), QString("Sem gerador"));
-      QCOMPARE(w->ILst->item(row, 2)->text(), QString("Obras Públicas"));
+      QCOMPARE(w->ILst->item(row, 2)->text(), QString("Folha de Pagamento"));
       QVERIFY(w->ILst->item(row, 3)->text().isEmpty());
       QCOMPARE(w->ILst->item(row, 0)->icon().pixmap(16, 16).toImage(),
                filePicture(generator::FilePicture::NotGenerated).pixmap(16, 16).toImage());
