@@ -1075,9 +1075,10 @@ TEST(SequenceKindsDemo, FirstQuarterWithoutWarnings) {
       // a deduction in March; the execution demo adds in March two
       // commitment reversals, four settled items, a cash and three bank
       // movements, four payments and a payment reversal; the debt demo
-      // three payment shares (bank, cash and a discount) and a reversal.
+      // three payment shares (bank, cash and a discount) and a reversal; the
+      // works demo registers two works in March.
       "DIARIOARRECADACAO|01|2 DIARIOARRECADACAO|02|3 DIARIOARRECADACAO|03|6 ESTORNODIARIOARRECADACAO|03|1 "
-      "ESTORNOEMPENHO|02|1 ESTORNOEMPENHO|03|3 ESTORNOPAGAMENTO|03|2 INTERVENCAO|02|1 "
+      "ESTORNOEMPENHO|02|1 ESTORNOEMPENHO|03|3 ESTORNOPAGAMENTO|03|2 INTERVENCAO|02|1 INTERVENCAO|03|3 "
       "LIQUIDACAOQUANTITATIVAEMPENHO|01|1 LIQUIDACAOQUANTITATIVAEMPENHO|02|2 LIQUIDACAOQUANTITATIVAEMPENHO|03|7 "
       "MOVIMENTODIARIOCAIXA|01|1 MOVIMENTODIARIOCAIXA|02|2 MOVIMENTODIARIOCAIXA|03|4 "
       "MOVIMENTODIARIOCONTABANCARIA|01|3 MOVIMENTODIARIOCONTABANCARIA|02|6 MOVIMENTODIARIOCONTABANCARIA|03|12 "
