@@ -57,7 +57,8 @@ bool Acompanhamento_MSG(const db::Dataset& cds) {
   BlankFields blank{cds, "Acompanhamento"};
   blank("CPFRESP", "CPF do fiscal não informado.",
         "Informe o código do fiscal no campo Fiscal(1) do Cadastro de Medição da Obras.\rMÓDULO CONTAS - CADASTRO "
-        "DE OBRAS / MEDIÇÃO\r " + work(cds));
+        "DE OBRAS / MEDIÇÃO\r " +
+            work(cds));
   return blank.logged;
 }
 
@@ -66,12 +67,14 @@ bool ResponsabilidadeTecnica_MSG(db::Connection& db, const std::string& IDPESSOA
   // Each work with its inspectors, the first of them first: one read
   // instead of a look-up per work.
   const db::Dataset rows = db.query(
-      "SELECT A.NUMERO, A.SEQUENCIAL, D.CODIGO AS FISCAL, REPLACE(REPLACE(REPLACE(D.CPF,'.',''),'-',''),'/','') AS CPFRESP, "
+      "SELECT A.NUMERO, A.SEQUENCIAL, D.CODIGO AS FISCAL, REPLACE(REPLACE(REPLACE(D.CPF,'.',''),'-',''),'/','') AS "
+      "CPFRESP, "
       "REPLACE(REPLACE(REPLACE(D.CREA,'.',''),'-',''),'/','') AS CREA FROM CADOBRA A "
       "INNER JOIN TABEMPRESA B ON B.EMPRESA = A.EMPRESA "
       "LEFT JOIN CADOBRAFISCAL C ON C.NUMOBRA = A.SEQUENCIAL LEFT JOIN CADFISCAL D ON D.CODIGO = C.NUMFISCAL "
-      "WHERE B.CODAUDESP = " + IDPESSOA + " AND EXTRACT(MONTH FROM A.DATA) = " + M +
-      " AND EXTRACT(YEAR FROM A.DATA) = " + A + " AND SUBSTRING(A.CATEGORIA FROM 1 FOR 2) = '2' "
+      "WHERE B.CODAUDESP = " +
+      IDPESSOA + " AND EXTRACT(MONTH FROM A.DATA) = " + M + " AND EXTRACT(YEAR FROM A.DATA) = " + A +
+      " AND SUBSTRING(A.CATEGORIA FROM 1 FOR 2) = '2' "
       "ORDER BY A.SEQUENCIAL, D.CODIGO NULLS LAST");
   bool logged = false;
   int work = 0;
@@ -89,8 +92,10 @@ bool ResponsabilidadeTecnica_MSG(db::Connection& db, const std::string& IDPESSOA
           "obra.");
       continue;
     }
-    if (isBlank(rows.at(r, "CPFRESP").asString())) log("CPF do Responsável não informado no cadastro de fiscais de Obra.");
-    if (isBlank(rows.at(r, "CREA").asString())) log("CREA do Responsável não informado no cadastro de fiscais de Obra.");
+    if (isBlank(rows.at(r, "CPFRESP").asString()))
+      log("CPF do Responsável não informado no cadastro de fiscais de Obra.");
+    if (isBlank(rows.at(r, "CREA").asString()))
+      log("CREA do Responsável não informado no cadastro de fiscais de Obra.");
   }
   return logged;
 }

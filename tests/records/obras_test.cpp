@@ -46,8 +46,8 @@ class Obras : public ::testing::Test {
  protected:
   void SetUp() override {
     inst_ = std::make_unique<testing::Installation>(false);
-    for (const char* script : {"demo/qorn2013.sql", "demo/qorn2013_cadastros.sql", "demo/qorn2013_creditos.sql",
-                               "demo/qorn2013_obras.sql"})
+    for (const char* script :
+         {"demo/qorn2013.sql", "demo/qorn2013_cadastros.sql", "demo/qorn2013_creditos.sql", "demo/qorn2013_obras.sql"})
       inst_->db().executeScript(schemaFile(script));
     inst_->db().executeScript(readFile(kData / "extras.sql"));
   }
@@ -90,21 +90,22 @@ TEST_F(Obras, MarchPackage) {
   const auto run = testing::runPackage(*inst_, {.month = 3, .files = kFiles});
   EXPECT_EQ(run->result, RunResult::WithErrors);
   expectFiles(*run, "03", false);
-  EXPECT_EQ(testing::moduleLog(*inst_, "OBR"),
-            (std::vector<LogMessage>{
-                {"Intervencao", 2, "Tipo da obra não informado.", "MÓDULO CONTAS - CADASTRO DE OBRAS \r (OBRA Nº 002/2013)"},
-                {"Intervencao", 3, "Descrição da obra não informado.", kObras + "003/2013)"},
-                {"Intervencao", 3, "Objeto da obra não informado.", kObras + "003/2013)"},
-                {"Intervencao", 3, "Tipo da obra não informado.", "MÓDULO CONTAS - CADASTRO DE OBRAS \r (OBRA Nº 003/2013)"},
-                {"ResponsabilidadeTecnica", 2, "CREA do Responsável não informado no cadastro de fiscais de Obra.",
-                 kFiscais + "002/2013)"},
-                {"ResponsabilidadeTecnica", 3,
-                 "REGRA 5388: Para as obras do Tipo de Intervenção = 1 (Construção)\r é obrigatório informar o fiscal "
-                 "da obra.",
-                 kFiscais + "003/2013)"},
-                {"Acompanhamento", 2, "CPF do fiscal não informado.",
-                 "Informe o código do fiscal no campo Fiscal(1) do Cadastro de Medição da Obras.\rMÓDULO CONTAS - "
-                 "CADASTRO DE OBRAS / MEDIÇÃO\r (OBRA Nº 001/2013)"}}));
+  EXPECT_EQ(
+      testing::moduleLog(*inst_, "OBR"),
+      (std::vector<LogMessage>{
+          {"Intervencao", 2, "Tipo da obra não informado.", "MÓDULO CONTAS - CADASTRO DE OBRAS \r (OBRA Nº 002/2013)"},
+          {"Intervencao", 3, "Descrição da obra não informado.", kObras + "003/2013)"},
+          {"Intervencao", 3, "Objeto da obra não informado.", kObras + "003/2013)"},
+          {"Intervencao", 3, "Tipo da obra não informado.", "MÓDULO CONTAS - CADASTRO DE OBRAS \r (OBRA Nº 003/2013)"},
+          {"ResponsabilidadeTecnica", 2, "CREA do Responsável não informado no cadastro de fiscais de Obra.",
+           kFiscais + "002/2013)"},
+          {"ResponsabilidadeTecnica", 3,
+           "REGRA 5388: Para as obras do Tipo de Intervenção = 1 (Construção)\r é obrigatório informar o fiscal "
+           "da obra.",
+           kFiscais + "003/2013)"},
+          {"Acompanhamento", 2, "CPF do fiscal não informado.",
+           "Informe o código do fiscal no campo Fiscal(1) do Cadastro de Medição da Obras.\rMÓDULO CONTAS - "
+           "CADASTRO DE OBRAS / MEDIÇÃO\r (OBRA Nº 001/2013)"}}));
   for (const char* file : {"Intervencao", "ResponsabilidadeTecnica", "Acompanhamento"})
     EXPECT_EQ(run->observer.closedRow(std::string(file) + ".txt")->picture, FilePicture::Errors) << file;
 }

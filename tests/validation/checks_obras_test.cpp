@@ -13,11 +13,11 @@ using Messages = std::vector<Message>;
 const db::Value null;
 
 TEST(ChecksObras, Intervencao) {
-  const std::vector<std::string> columns = {"NUMERO", "NOME",   "OBJETO",   "DIMENSAO", "UNID",
+  const std::vector<std::string> columns = {"NUMERO", "NOME",  "OBJETO", "DIMENSAO", "UNID",
                                             "PRAZO",  "VALOR", "REGIME", "TIPOOBRA", "DATA"};
   const auto check = [&](std::vector<db::Value> row) {
-    return testing::checkMessages(columns, std::move(row),
-                                  [](const db::Dataset& ds) { return TMSG::Intervencao_MSG(ds); }, "Intervencao");
+    return testing::checkMessages(
+        columns, std::move(row), [](const db::Dataset& ds) { return TMSG::Intervencao_MSG(ds); }, "Intervencao");
   };
   const std::string cadastro = "MÓDULO CONTAS - CADASTRO DE OBRAS\r (OBRA Nº 001/2013)";
   const std::string especificacoes = "MÓDULO CONTAS - CADASTRO DE OBRAS, ABA ESPECIFICAÇÕES \r (OBRA Nº 001/2013)";
@@ -50,20 +50,20 @@ TEST(ChecksObras, EarlierInterventionAndFollowUp) {
   };
   const std::string obra = "MÓDULO CONTAS - CADASTRO DE OBRAS\r (OBRA Nº 022/2011)";
   EXPECT_EQ(anterior("12", 2011), Messages{});
-  EXPECT_EQ(anterior(" ", null),
-            (Messages{{2, "Número da intervenção da obra anterior a 2013 não informado.", obra},
-                      {2, "Data de Início da obra anterior a 2013 não informado.", obra}}));
+  EXPECT_EQ(anterior(" ", null), (Messages{{2, "Número da intervenção da obra anterior a 2013 não informado.", obra},
+                                           {2, "Data de Início da obra anterior a 2013 não informado.", obra}}));
 
   const auto acompanhamento = [&](db::Value cpf) {
-    return testing::checkMessages({"NUMERO", "CPFRESP"}, {"001/2013", cpf},
-                                  [](const db::Dataset& ds) { return TMSG::Acompanhamento_MSG(ds); },
-                                  "Acompanhamento");
+    return testing::checkMessages(
+        {"NUMERO", "CPFRESP"}, {"001/2013", cpf}, [](const db::Dataset& ds) { return TMSG::Acompanhamento_MSG(ds); },
+        "Acompanhamento");
   };
   EXPECT_EQ(acompanhamento("45612378017"), Messages{});
-  EXPECT_EQ(acompanhamento(null),
-            (Messages{{2, "CPF do fiscal não informado.",
-                       "Informe o código do fiscal no campo Fiscal(1) do Cadastro de Medição da Obras.\rMÓDULO CONTAS - "
-                       "CADASTRO DE OBRAS / MEDIÇÃO\r (OBRA Nº 001/2013)"}}));
+  EXPECT_EQ(
+      acompanhamento(null),
+      (Messages{{2, "CPF do fiscal não informado.",
+                 "Informe o código do fiscal no campo Fiscal(1) do Cadastro de Medição da Obras.\rMÓDULO CONTAS - "
+                 "CADASTRO DE OBRAS / MEDIÇÃO\r (OBRA Nº 001/2013)"}}));
 }
 
 }  // namespace
