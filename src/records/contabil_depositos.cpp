@@ -14,6 +14,7 @@
 #include "database/lei_ato.hpp"
 #include "generator/monthly_run.hpp"
 #include "records/code_parts.hpp"
+#include "records/procurement_sql.hpp"
 #include "records/writers.hpp"
 #include "validation/checks_depositos.hpp"
 
@@ -238,10 +239,8 @@ void EmpenhoXContrato(MonthlyRun& run) {
   const auto& s = run.state();
   run.query("SELECT DISTINCT EXTRACT(YEAR FROM A.DATAE) AS ANOEMPENHO, A.NEMPG, "
             "REPLACE(REPLACE(REPLACE(TRIM(F.CGC),'.',''),'-',''),'/','') AS CGC_EMPR_CONTR, "
-            "CASE WHEN E.ATAREGPRECO = 'S' THEN '2' ELSE '1' END AS TIPOATO, '1' AS TIPOORIG, E.ANO, A.CONTRATO, "
-            "CASE WHEN E.ANO < (SELECT MEXER FROM CADCLI) THEN CASE WHEN POSITION('/' IN E.CODIGO) > 0 "
-            "THEN SUBSTRING(E.CODIGO FROM 1 FOR POSITION('/' IN E.CODIGO) - 1) ELSE E.CODIGO END "
-            "ELSE E.CONTRATONUM END AS CONTRATONUM FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA "
+            "CASE WHEN E.ATAREGPRECO = 'S' THEN '2' ELSE '1' END AS TIPOATO, '1' AS TIPOORIG, E.ANO, A.CONTRATO, " +
+            contractNumber("E") + " AS CONTRATONUM FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA "
             "INNER JOIN TABEMPRESA C ON C.EMPRESA = B.EMPRESA INNER JOIN DESFOR D ON D.CODIF = A.CODIF "
             "INNER JOIN CONTRATOS E ON E.CODIGO = A.CONTRATO INNER JOIN TABEMPRESA F ON F.EMPRESA = E.EMPRESA "
             "WHERE (B.EXTRA = 'N' OR (B.EXTRA = 'S' AND B.BALCO LIKE '3211%')) AND A.VADEM > 0 AND" +

@@ -322,18 +322,13 @@ const RecordLayout kPlanilhaExecucaoIndiretaContrato =
 void PlanilhaExecucaoIndiretaContrato(MonthlyRun& run) {
   if (!run.Cria_Arquivo("PlanilhaExecucaoIndiretaContrato")) return;
   const auto& s = run.state();
-  // A contract of an earlier year goes by the number before the "/" of its
-  // code; a code without one goes whole.
   run.query(
       "SELECT DISTINCT A.SEQUENCIAL, A.SEQ_ORDCRO AS SEQ, A.ANO, A.DATA, SUBSTRING(A.REG_EXEC FROM 1 FOR 2) "
       "AS TIPOPLANIL, '2' AS TIPORESP, " +
       kCpfResp +
       ", A.CODLEI_DIVERSAS AS CODLEI, "
-      "CASE WHEN F.ATAREGPRECO = 'S' THEN '2' ELSE '1' END AS TIPOATO, '1' AS TIPOORIG, F.ANO AS ANO_CONTR, "
-      "CASE WHEN F.ANO < (SELECT MEXER FROM CADCLI) AND POSITION('/',F.CODIGO) > 0 "
-      "THEN SUBSTRING(F.CODIGO FROM 1 FOR POSITION('/',F.CODIGO)-1) "
-      "WHEN F.ANO < (SELECT MEXER FROM CADCLI) THEN F.CODIGO ELSE F.CONTRATONUM END AS CONTRATONUM, "
-      "G.CODAUDESP AS IDPESSOA_CONTR" +
+      "CASE WHEN F.ATAREGPRECO = 'S' THEN '2' ELSE '1' END AS TIPOATO, '1' AS TIPOORIG, F.ANO AS ANO_CONTR, " +
+      contractNumber("F") + " AS CONTRATONUM, G.CODAUDESP AS IDPESSOA_CONTR" +
       worksOfTheMonth(s, inspectors("LEFT") + "INNER JOIN DESPES E ON E.CODOBRA = A.SEQUENCIAL "
                                               "INNER JOIN CONTRATOS F ON F.CODIGO = E.CONTRATO "
                                               "INNER JOIN TABEMPRESA G ON G.EMPRESA = F.EMPRESA") +

@@ -14,13 +14,19 @@ std::string documentDigits(const std::string& column) {
   return "REPLACE(REPLACE(REPLACE(" + column + ",'.',''),'-',''),'/','')";
 }
 
+std::string contractNumber(const std::string& contratos) {
+  const std::string& c = contratos;
+  return "CASE WHEN " + c + ".ANO < (SELECT MEXER FROM CADCLI) THEN CASE WHEN POSITION('/' IN " + c +
+         ".CODIGO) > 0 THEN SUBSTRING(" + c + ".CODIGO FROM 1 FOR POSITION('/' IN " + c + ".CODIGO) - 1) ELSE " + c +
+         ".CODIGO END ELSE " + c + ".CONTRATONUM END";
+}
+
 std::string supplierDocumentType(const std::string& desfor) {
   return "CASE WHEN " + desfor + ".CODTIP = 1 THEN 3 WHEN " + desfor + ".CODTIP = 2 THEN 2 END";
 }
 
 std::string latestSession(const std::string& prolics) {
-  return prolics + ".SESSAO IN (SELECT MAX(SE.SESSAO) FROM CADLIC_SESSAO SE WHERE SE.NUMLIC = " + prolics +
-         ".NUMLIC)";
+  return prolics + ".SESSAO IN (SELECT MAX(SE.SESSAO) FROM CADLIC_SESSAO SE WHERE SE.NUMLIC = " + prolics + ".NUMLIC)";
 }
 
 std::string procurementSelection(const generator::RunState& s, const std::string& cadlic, const std::string& extra,

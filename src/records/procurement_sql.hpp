@@ -19,6 +19,11 @@ std::string documentDigits(const std::string& column);
 // a person.
 std::string supplierDocumentType(const std::string& desfor);
 
+// The contract's number as the court knows it, for the CONTRATOS alias
+// `contratos`: a contract of an earlier year by its code before "/" (the
+// whole code when it has none), the others by their detailed number.
+std::string contractNumber(const std::string& contratos);
+
 // A participant row (PROLICS) taken only from its procurement's last session.
 std::string latestSession(const std::string& prolics);
 
