@@ -511,9 +511,10 @@ const RecordLayout kConciliacaoBancaria{"ConciliacaoBancaria",
                                          {"DESCRICAO", "S", 100}}};
 
 // Rebuilds the month's reconciliation items from the unreconciled book lines
-// at the month's end, numbered after the earlier months' items. One
-// transaction: a failure leaves every month's items as they were, so the
-// numbering of a rerun continues where the court's last month left it.
+// at the month's end, numbered after the earlier months' items. Only the
+// month's own items are replaced and all in one transaction: the earlier
+// months' items stay, so neither a failure nor a rerun makes the court's
+// numbering start again.
 void rebuildReconciliation(MonthlyRun& run, AccountIds& idconta) {
   const auto& s = run.state();
   // January also carries the items still pending from earlier years.
@@ -691,7 +692,7 @@ void RegularizacaoMovimentoDiarioContaBancaria(MonthlyRun& run) {
     run.line(kRegularizacaoMovimentoDiarioContaBancaria,
              joined<FieldValue>({{s.IDPESSOA, q.str("SEQ"), s.Mexer, q.str("SEQ"), s.Mexer, q.str("TIPODOCFINAN"),
                                   q.str("CHEQN"), q.str("DTLAN"), q.str("IDORIGEMDESTINO"),
-                                  unlessBlank(contaTransf, isBlank(contaTransf) ? "" : idconta(contaTransf))},
+                                  isBlank(contaTransf) ? emptyField : FieldValue(idconta(contaTransf))},
                                  accountParts(contabilTransf),
                                  {unlessBlank(contabilTransf, s.Mexer), q.str("TIPODOC"), q.str("CNPJCREDOR"),
                                   q.str("SEQ_BANCOCREDOR"), q.str("DTLAN")}}));

@@ -3,21 +3,13 @@
 // regularisation, with the sent marks and the reconciliation numbering.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "database/schema.hpp"
 #include "support/package_run.hpp"
 
 namespace quirana {
 namespace {
 
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing::readFile;
 
 const std::vector<std::string> kFiles = {"ContaBancaria",
                                          "SaldoAnteriorContaBancaria",
@@ -37,16 +29,7 @@ const std::vector<std::string> kFiles = {"ContaBancaria",
                                          "ConciliacaoBancaria",
                                          "RegularizacaoMovimentoDiarioContaBancaria"};
 
-struct Message {
-  std::string ARQUIVO;
-  int LINHA;
-  std::string DESCRICAO, RESOLVER;
-  bool operator==(const Message&) const = default;
-};
-
-void PrintTo(const Message& m, std::ostream* os) {
-  *os << m.ARQUIVO << " " << m.LINHA << " [" << m.DESCRICAO << "] [" << m.RESOLVER << "]";
-}
+using Message = testing::LogMessage;
 
 class Tesouraria : public ::testing::Test {
  protected:
@@ -76,13 +59,7 @@ class Tesouraria : public ::testing::Test {
     }
   }
 
-  std::vector<Message> treasuryLog() {
-    ErrorLog log;
-    log.load(std::filesystem::path(inst_->dm().config().CaminhoDB("D")) / "ERROLOG_TES.XML");
-    std::vector<Message> r;
-    for (const auto& e : log.entries()) r.push_back({e.ARQUIVO, e.LINHA, e.DESCRICAO, e.RESOLVER});
-    return r;
-  }
+  std::vector<Message> treasuryLog() { return testing::moduleLog(*inst_, "TES"); }
 
   std::string reconciliation() {
     const db::Dataset d = inst_->db().query(

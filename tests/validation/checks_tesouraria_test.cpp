@@ -2,40 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <tuple>
-
+#include "support/record_check.hpp"
 #include "support/installation.hpp"
 
 namespace quirana {
 namespace {
 
-using Message = std::tuple<int, std::string, std::string>;  // LINHA, DESCRICAO, RESOLVER
-
-// Runs a check on the second row of a dataset whose first row is a blank
-// filler, so that LINHA shows the row's number.
-template <typename Check>
-std::vector<Message> messages(const std::vector<std::string>& columns, std::vector<db::Value> row, Check check,
-                              std::string_view arquivo) {
-  db::Dataset ds(columns);
-  ds.appendRow(std::vector<db::Value>(columns.size()));
-  ds.appendRow(std::move(row));
-  ds.moveTo(1);
-  ErrorLog log;
-  TMSG::LogTarget target(log);
-  const bool logged = check(ds);
-  std::vector<Message> out;
-  for (const auto& e : log.entries()) {
-    EXPECT_EQ(e.ARQUIVO, arquivo);
-    out.emplace_back(e.LINHA, e.DESCRICAO, e.RESOLVER);
-  }
-  EXPECT_EQ(logged, !out.empty());
-  return out;
-}
+using Message = testing::CheckMessage;
+using testing::checkMessages;
 
 const std::vector<std::string> kRegularizacao = {"TIPO_OPER", "TIPODOCFINAN", "CHEQN", "LANC", "CONTA", "NOME", "DTLAN"};
 
 std::vector<Message> regularizacao(std::vector<db::Value> row, std::string_view tipo) {
-  return messages(
+  return checkMessages(
       kRegularizacao, std::move(row),
       [&](const db::Dataset& ds) { return TMSG::RegularizacaoMovimentoDiarioContaBancaria_MSG(ds, tipo); },
       "RegularizacaoMovimentoDiarioContaBancaria");
@@ -78,13 +57,13 @@ TEST(ChecksTesouraria, Conciliacao) {
   const std::vector<std::string> columns = {"TIPODOCFINAN", "CHEQN", "DESCRICAO", "CONTA", "VALOR", "DATAOPERACAO"};
   const auto check = [](const db::Dataset& ds) { return TMSG::Conciliacao_MSG(ds); };
   const Date day{2013, 2, 14};
-  EXPECT_EQ(messages(columns, {2, "85010", "PAGAMENTO", "10010", Decimal{123456, 2}, day}, check, "Conciliacao"),
+  EXPECT_EQ(checkMessages(columns, {2, "85010", "PAGAMENTO", "10010", Decimal{123456, 2}, day}, check, "Conciliacao"),
             std::vector<Message>{});
   const std::string where = "MÓDULO CONTAS - CADASTRO DE CONCILIAÇÃO \r (DOCUMENTO Nº: 85010\r NOME: TARIFA\r CONTA: "
                             "10010\r VALOR: 1.234,56\r DATA: 14/02/2013)";
-  EXPECT_EQ(messages(columns, {db::Value(), "85010", "TARIFA", "10010", Decimal{123456, 2}, day}, check, "Conciliacao"),
+  EXPECT_EQ(checkMessages(columns, {db::Value(), "85010", "TARIFA", "10010", Decimal{123456, 2}, day}, check, "Conciliacao"),
             (std::vector<Message>{{2, "Tipo de Documento Financeiro não informado.", where}}));
-  EXPECT_EQ(messages(columns, {2, " ", "TARIFA", "10010", Decimal{-5, 1}, day}, check, "Conciliacao"),
+  EXPECT_EQ(checkMessages(columns, {2, " ", "TARIFA", "10010", Decimal{-5, 1}, day}, check, "Conciliacao"),
             (std::vector<Message>{{2, "Tipo de Documento Financeiro não informado.",
                                    " MÓDULO CONTAS - CADASTRO DE CONCILIAÇÃO \r (DOCUMENTO Nº:  \r NOME: TARIFA\r "
                                    "CONTA: 10010\r VALOR: -0,50\r DATA: 14/02/2013)"}}));
@@ -94,16 +73,16 @@ TEST(ChecksTesouraria, ContaBancariaCredorAndResponsavel) {
   const std::string supplier =
       "MÓDULO CONTAS - CADASTRO DE FORNECEDOR\\CONTA BANCÁRIA \r (FORNECEDOR Nº 11 CONTA BANCÁRIA Nº 1234-0)";
   const auto credor = [](const db::Dataset& ds) { return TMSG::ContaBancariaCredor_MSG(ds); };
-  EXPECT_EQ(messages({"CODIF", "CONTA", "IBGE", "UF"}, {11, "1234-0", "19905", "PR"}, credor, "ContaBancariaCredor"),
+  EXPECT_EQ(checkMessages({"CODIF", "CONTA", "IBGE", "UF"}, {11, "1234-0", "19905", "PR"}, credor, "ContaBancariaCredor"),
             std::vector<Message>{});
-  EXPECT_EQ(messages({"CODIF", "CONTA", "IBGE", "UF"}, {11, "1234-0", " ", "PR"}, credor, "ContaBancariaCredor"),
+  EXPECT_EQ(checkMessages({"CODIF", "CONTA", "IBGE", "UF"}, {11, "1234-0", " ", "PR"}, credor, "ContaBancariaCredor"),
             (std::vector<Message>{
                 {2, "Código do IBGE não informado no cadastro de Conta Bancária do Fornecedor.", supplier}}));
-  EXPECT_EQ(messages({"CODIF", "CONTA", "IBGE", "UF"}, {11, "1234-0", "19905", db::Value()}, credor,
+  EXPECT_EQ(checkMessages({"CODIF", "CONTA", "IBGE", "UF"}, {11, "1234-0", "19905", db::Value()}, credor,
                      "ContaBancariaCredor"),
             (std::vector<Message>{{2, "UF não informado no cadastro de Conta Bancária do Fornecedor.", supplier}}));
   const auto responsavel = [](const db::Dataset& ds) { return TMSG::ResponsavelContaBancaria_MSG(ds); };
-  EXPECT_EQ(messages({"EMPRESA", "DTINI", "CPF"}, {1, "2013", " "}, responsavel, "ResponsavelContaBancaria"),
+  EXPECT_EQ(checkMessages({"EMPRESA", "DTINI", "CPF"}, {1, "2013", " "}, responsavel, "ResponsavelContaBancaria"),
             (std::vector<Message>{{2, "CPF do Tesoureiro não informado.",
                                    "MÓDULO TCE-PR - CADASTRO DE ENTIDADES \r (ENTIDADE Nº 1)"}}));
 }
