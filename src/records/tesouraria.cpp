@@ -12,6 +12,7 @@
 #include "common/date.hpp"
 #include "common/field_formatter.hpp"
 #include "common/text.hpp"
+#include "common/wait_indicator.hpp"
 #include "database/account_lookup.hpp"
 #include "generator/ledger_preparation.hpp"
 #include "generator/monthly_run.hpp"
@@ -539,8 +540,11 @@ void rebuildReconciliation(MonthlyRun& run, AccountIds& idconta) {
   const db::Value MES(s.CbMes);
   const db::Value EXERC(std::stoi(s.Mexer));
   const db::Value IDPESSOA(static_cast<int64_t>(std::stoll(s.IDPESSOA)));
+  const std::string title = "Aguarde: Atualizando sequência de dados.";
+  WaitScope waiting(run.waitIndicator(), title, "Conciliação.", 0);
   db::Transaction tx = run.dm().Conexao().startTransaction();
   const db::Dataset items = tx.query(pending, {date});
+  waiting.open(title, "Conciliação.", static_cast<int>(items.size()));
   const db::Value highest =
       tx.scalar("SELECT MAX(SEQ) AS SEQ FROM RORUV_CONCILIACAO WHERE MES < ? AND EXERC = ? AND IDPESSOA = ?",
                 {MES, EXERC, IDPESSOA});
@@ -555,6 +559,7 @@ void rebuildReconciliation(MonthlyRun& run, AccountIds& idconta) {
          db::Value(idconta(items.at(r, "CONTA").asString())), items.at(r, "TIPOOPER"), items.at(r, "DATAOPERACAO"),
          items.at(r, "VALOR"), items.at(r, "DESCRICAO"), items.at(r, "TIPODOCFINAN"), items.at(r, "CHEQN"),
          items.at(r, "SEQ_CONTABANC")});
+    waiting.advance();
   }
   tx.commit();
 }
