@@ -1,7 +1,9 @@
 #include "validation/checks_tesouraria.hpp"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "common/decimal.hpp"
 #include "common/text.hpp"
@@ -12,6 +14,19 @@ namespace {
 int line(const db::Dataset& cds) { return static_cast<int>(cds.recNo()); }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Logs, in order, the text of each field that is blank, all with the same
+// place to correct them; answers whether it logged any.
+bool logBlankFields(const db::Dataset& cds, std::string_view Arquivo, const std::string& where,
+                    std::initializer_list<std::pair<std::string_view, std::string_view>> rules) {
+  bool logged = false;
+  for (const auto& [field, descricao] : rules) {
+    if (!isBlank(cds.str(field))) continue;
+    Log(Arquivo, descricao, where, line(cds));
+    logged = true;
+  }
+  return logged;
+}
 
 }  // namespace
 
@@ -60,33 +75,18 @@ bool ContaBancaria_MSG(db::Connection& db) {
 }
 
 bool ContaBancariaCredor_MSG(const db::Dataset& cds) {
-  const std::string where = "MÓDULO CONTAS - CADASTRO DE FORNECEDOR\\CONTA BANCÁRIA \r (FORNECEDOR Nº " +
-                            cds.str("CODIF") + " CONTA BANCÁRIA Nº " + cds.str("CONTA") + ")";
-  bool logged = false;
-  if (isBlank(cds.str("IBGE"))) {
-    Log("ContaBancariaCredor", "Código do IBGE não informado no cadastro de Conta Bancária do Fornecedor.", where,
-        line(cds));
-    logged = true;
-  }
-  if (isBlank(cds.str("UF"))) {
-    Log("ContaBancariaCredor", "UF não informado no cadastro de Conta Bancária do Fornecedor.", where, line(cds));
-    logged = true;
-  }
-  return logged;
+  return logBlankFields(cds, "ContaBancariaCredor",
+                        "MÓDULO CONTAS - CADASTRO DE FORNECEDOR\\CONTA BANCÁRIA \r (FORNECEDOR Nº " + cds.str("CODIF") +
+                            " CONTA BANCÁRIA Nº " + cds.str("CONTA") + ")",
+                        {{"IBGE", "Código do IBGE não informado no cadastro de Conta Bancária do Fornecedor."},
+                         {"UF", "UF não informado no cadastro de Conta Bancária do Fornecedor."}});
 }
 
 bool ResponsavelContaBancaria_MSG(const db::Dataset& cds) {
-  const std::string where = "MÓDULO TCE-PR - CADASTRO DE ENTIDADES \r (ENTIDADE Nº " + cds.str("EMPRESA") + ")";
-  bool logged = false;
-  if (isBlank(cds.str("DTINI"))) {
-    Log("ResponsavelContaBancaria", "Data de início de mandato do Tesoureiro não informada.", where, line(cds));
-    logged = true;
-  }
-  if (isBlank(cds.str("CPF"))) {
-    Log("ResponsavelContaBancaria", "CPF do Tesoureiro não informado.", where, line(cds));
-    logged = true;
-  }
-  return logged;
+  return logBlankFields(cds, "ResponsavelContaBancaria",
+                        "MÓDULO TCE-PR - CADASTRO DE ENTIDADES \r (ENTIDADE Nº " + cds.str("EMPRESA") + ")",
+                        {{"DTINI", "Data de início de mandato do Tesoureiro não informada."},
+                         {"CPF", "CPF do Tesoureiro não informado."}});
 }
 
 bool Conciliacao_MSG(const db::Dataset& cds) {
