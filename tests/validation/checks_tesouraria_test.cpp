@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/record_check.hpp"
+#include "support/check_messages.hpp"
 #include "support/installation.hpp"
 
 namespace quirana {
