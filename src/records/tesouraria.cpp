@@ -60,6 +60,11 @@ FieldValue unlessZero(const std::string& value, const FieldValue& written) {
   return v.empty() || v == "0" ? emptyField : written;
 }
 
+// A movement's amount; a side left null is zero.
+std::string amount(const db::Dataset& q, const char* column) {
+  return q.field(column).isNull() ? "0" : q.str(column);
+}
+
 FieldValue unlessBlank(const std::string& value, const FieldValue& written) {
   return isBlank(value) ? emptyField : written;
 }
@@ -216,7 +221,7 @@ void MovimentoDiarioCaixa(MonthlyRun& run) {
                                  {q.str("ANOAPLIC"), q.str("VINCODIGO"), q.str("DTLAN"),
                                   std::string(trimBlanks(q.str("TIPOOPER"))), q.str("TIPODOCFINAN"), q.str("NUMDOC"),
                                   q.str("DTDOC"), unlessZero(q.str("IDPESSOA_CONTRA"), q.str("IDPESSOA_CONTRA")),
-                                  q.str("CREDI"), q.str("DEBIT")},
+                                  amount(q, "CREDI"), amount(q, "DEBIT")},
                                  accountParts(contra),
                                  {unlessZero(contra, s.Mexer),
                                   unlessZero(q.str("CONTACREDOR"), q.str("CONTACREDOR"))}}));
@@ -242,8 +247,8 @@ void MovimentoDiarioContaBancaria(MonthlyRun& run) {
     run.line(kMovimentoDiarioContaBancaria,
              joined<FieldValue>({{s.IDPESSOA, q.str("CODIGO"), s.Mexer, idconta(q.str("CONTA"))},
                                  accountParts(q.str("BALCO_TCE")),
-                                 {s.Mexer, q.str("DTLAN"), std::string(trimBlanks(q.str("TIPOOPER"))), q.str("CREDI"),
-                                  q.str("DEBIT")}}));
+                                 {s.Mexer, q.str("DTLAN"), std::string(trimBlanks(q.str("TIPOOPER"))), amount(q, "CREDI"),
+                                  amount(q, "DEBIT")}}));
   });
   if (!run.cancelled()) logBalanceQuery(run);
 }
@@ -406,7 +411,7 @@ void reversals(MonthlyRun& run, const RecordLayout& layout, const std::string& t
   run.query(monthRows(s, table));
   run.eachRow([&](db::Dataset& q) {
     run.line(layout, {s.IDPESSOA, q.str("CODIGO"), q.str("ANO"), q.str("CODORIG"), q.str("ANOORIG"), q.str("DTLAN"),
-                      q.str("CREDI"), q.str("DEBIT"), q.str("MOTIVO")});
+                      amount(q, "CREDI"), amount(q, "DEBIT"), q.str("MOTIVO")});
   });
 }
 
