@@ -89,6 +89,7 @@ bool MonthlyRun::prepare(const RunRequest& request) {
   requireDigits(state_.IDPESSOA, "o código do TCE da entidade (CODAUDESP)");
   if (request.month < 1 || request.month > 12) throw std::runtime_error("Mês de referência inválido");
   state_.Mes = fmt::format("'{:02}'", request.month);
+  state_.CbMes = fmt::format("{:02}", request.month);
   state_.TIPO_IDPESSOA = std::string(trimBlanks(empresas.at(row, "TIPO").asString()));
   state_.IDPESSOA_EXECUTORA = executiveCode(entityList(dm_));
 

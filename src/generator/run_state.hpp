@@ -18,6 +18,9 @@ struct RunState {
   // The selected month as a quoted SQL literal ('03'); the closing package's
   // ledger writer turns it into the unquoted 12 for the rest of the run.
   std::string Mes;
+  // The month as chosen in the window, two digits ("03"): the month-end
+  // files read it even where the run has changed Mes.
+  std::string CbMes;
   bool REENVIO = false;       // package type "REENVIO DE LICITAÇÃO"
   bool Abertura = false;      // "Abertura de Exercício" box
   bool Encerramento = false;  // "Encerramento de Exercício" box

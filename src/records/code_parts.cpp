@@ -42,15 +42,23 @@ std::vector<generator::FieldValue> revenueCode(std::string_view code) {
   return {part(1, 1), part(2, 1), part(3, 1), part(4, 1), part(6, 2), part(9, 2), part(12, 2), part(15, 2)};
 }
 
-std::vector<LayoutField> accountFields() {
+std::vector<LayoutField> accountFields(const std::string& kind, const std::string& column) {
   std::vector<LayoutField> fields;
-  for (const AccountLevel& l : kAccountLevels) fields.push_back({l.name, "N", l.width});
+  for (const AccountLevel& l : kAccountLevels)
+    fields.push_back({column.empty() ? std::string(l.name) : fmt::format("{} ({})", l.name, column), kind, l.width});
   return fields;
 }
 
 std::vector<generator::FieldValue> accountParts(const db::Dataset& row) {
   std::vector<generator::FieldValue> values;
   for (const AccountLevel& l : kAccountLevels) values.push_back(row.str(l.name));
+  return values;
+}
+
+std::vector<generator::FieldValue> accountParts(std::string_view balco) {
+  std::vector<generator::FieldValue> values;
+  for (const AccountLevel& l : kAccountLevels)
+    values.push_back(midChars(balco, static_cast<size_t>(l.from), static_cast<size_t>(l.width)));
   return values;
 }
 

@@ -17,9 +17,12 @@ std::vector<LayoutField> revenueCodeFields(const std::string& column);
 std::vector<generator::FieldValue> revenueCode(std::string_view code);
 
 // A ledger account (BALCO) as twelve fields: five levels of one digit, then
-// seven of two. The query computes them under these column names.
-std::vector<LayoutField> accountFields();
+// seven of two, of kind `kind`; `column` names the account in the field
+// names where a layout splits more than one. The query computes them under
+// the level names, or the writer cuts a code it holds.
+std::vector<LayoutField> accountFields(const std::string& kind = "N", const std::string& column = {});
 std::vector<generator::FieldValue> accountParts(const db::Dataset& row);
+std::vector<generator::FieldValue> accountParts(std::string_view balco);
 // The SQL select list of those columns for the account column `balco`.
 std::string accountPartsSql(const std::string& balco);
 

@@ -14,6 +14,7 @@ void registerContabilDividaConvenio(Registry& r);
 void registerContabilDepositos(Registry& r);
 void registerLicitacoes(Registry& r);
 void registerObras(Registry& r);
+void registerTesouraria(Registry& r);
 
 void Registry::add(const RecordLayout& layout, generator::Writer writer) {
   writers.emplace(layout.file, writer);
@@ -37,6 +38,7 @@ const Registry& registry() {
     registerContabilDepositos(all);
     registerLicitacoes(all);
     registerObras(all);
+    registerTesouraria(all);
     return all;
   }();
   return r;

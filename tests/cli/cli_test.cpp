@@ -183,9 +183,9 @@ TEST(CommandLine, LayoutShowsFieldKindAndWidth) {
   EXPECT_NE(risks.output.find("  4  número do risco       —             —\n"), std::string::npos) << risks.output;
   EXPECT_NE(risks.output.find("sem \"|\" depois do último"), std::string::npos) << risks.output;
 
-  const CliRun undeclared = quirana("layout MovimentoMensalContaBancaria");
+  const CliRun undeclared = quirana("layout ReversaoDesativacaoContaBancaria");
   EXPECT_EQ(undeclared.status, 2);
-  EXPECT_NE(undeclared.output.find("O leiaute de MovimentoMensalContaBancaria.txt ainda não está declarado."), std::string::npos);
+  EXPECT_NE(undeclared.output.find("O leiaute de ReversaoDesativacaoContaBancaria.txt ainda não está declarado."), std::string::npos);
   EXPECT_EQ(quirana("layout Nada").status, 2);
 }
 

@@ -52,7 +52,7 @@ TEST(Layouts, TheDemoPackagesConform) {
 TEST(Layouts, AFolderIsReadWhoeverMadeIt) {
   testing::TempFolder folder;
   std::ofstream(folder / "LeiAto.TXT", std::ios::binary) << "3101|1|3101|103|21|12|2012|2012-13-01||2013|\r\n";
-  std::ofstream(folder / "MovimentoMensalContaBancaria.txt", std::ios::binary) << "qualquer coisa\r\n";
+  std::ofstream(folder / "ReversaoDesativacaoContaBancaria.txt", std::ios::binary) << "qualquer coisa\r\n";
   std::ofstream(folder / "notas.txt", std::ios::binary) << "anotações\r\n";
   std::ofstream(folder / "ERROLOG_CAD.XML", std::ios::binary) << "<x/>";
   const records::PackageCheck check = records::checkPackage(folder.path());
