@@ -13,6 +13,7 @@ void registerContabilExecucao(Registry& r);
 void registerContabilDividaConvenio(Registry& r);
 void registerContabilDepositos(Registry& r);
 void registerLicitacoes(Registry& r);
+void registerPatrimonio(Registry& r);
 
 void Registry::add(const RecordLayout& layout, generator::Writer writer) {
   writers.emplace(layout.file, writer);
@@ -35,6 +36,7 @@ const Registry& registry() {
     registerContabilDividaConvenio(all);
     registerContabilDepositos(all);
     registerLicitacoes(all);
+    registerPatrimonio(all);
     return all;
   }();
   return r;
