@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <tuple>
 
@@ -194,6 +195,33 @@ TEST(Patrimonio, GroupingTableMissingOrUnreadable) {
   const auto unreadable = runPackage(inst, {.month = 3, .files = {"Bem"}});
   EXPECT_EQ(unreadable->result, generator::RunResult::Failed);
   EXPECT_TRUE(shown(*unreadable, "PR_TipoAgrupamentoBem.XML\" não é um pacote de dados XML válido"));
+}
+
+// The demo of 2014: March writes every file of the module, and each check
+// finds the row the demo keeps for it.
+TEST(Patrimonio, DemoOf2014) {
+  Installation inst(true, 2014);
+  const auto run = runPackage(inst, {.month = 3, .files = kPatrimonio});
+  EXPECT_EQ(run->result, generator::RunResult::WithErrors);
+  const std::set<std::string> empty = {"BemCisaoFusao", "CoordenadaGeografica", "EstornoMovimentacaoBem",
+                                       "InventarioBem", "LocalizacaoImovel", "TerrenoXEdificacao"};
+  for (const std::string& file : kPatrimonio) {
+    SCOPED_TRACE(file);
+    const generator::FileRow* row = run->observer.closedRow(file + ".txt");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->picture == FilePicture::NoRecords, empty.count(file) == 1);
+  }
+  std::set<std::string> checked;
+  for (const Message& m : savedMessages(inst)) checked.insert(std::get<0>(m));
+  EXPECT_EQ(checked, (std::set<std::string>{"Bem", "PropriedadeBemTerceiro", "BaixaPropriedadeBemTerceiro",
+                                            "ImovelXMatricula", "LocalizacaoBemMovel", "VeiculoEquipamento"}));
+
+  const auto opening = runPackage(inst, {.month = 1, .files = {"SaldoAnteriorBem"}, .Abertura = true});
+  EXPECT_EQ(opening->result, generator::RunResult::WithErrors);
+  const std::vector<Message> saldo = savedMessages(inst);
+  ASSERT_EQ(saldo.size(), 1u);
+  EXPECT_NE(std::get<2>(saldo[0]).find("REGRA 5075: A soma da conta contábil 1232101010000000000 com o valor 0"),
+            std::string::npos);
 }
 
 }  // namespace
