@@ -4,6 +4,7 @@
 // that paid for assets. The court asks for these files from 2014 on; only
 // the assets and the vehicles are written for earlier years.
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "common/data_packet.hpp"
