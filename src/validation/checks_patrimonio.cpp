@@ -55,7 +55,8 @@ bool Bem_MSGDETALHE(db::Connection& db) {
       "ON C.CODIGO_TIP_PAT = A.CODIGO_TIP WHERE A.CODIGO_TCE_TIP IS NULL ORDER BY A.CODIGO_TIP");
   for (size_t r = 0; r < types.size(); ++r)
     Log("Bem",
-        "Tipo de Detalhamento do Bem não preenchido no cadastro de Tipo de Bem. \rEsse tipo está vinculado ao menos a um "
+        "Tipo de Detalhamento do Bem não preenchido no cadastro de Tipo de Bem. \rEsse tipo está vinculado ao menos a "
+        "um "
         "Bem.",
         "MÓDULO TCE PR - RELACIONAMENTO DE TIPO DE BEM. \r(TIPO CÓDIGO: " + types.at(r, "CODIGO_TIP").asString() +
             "\r" + "(TIPO NOME: " + types.at(r, "DESCRICAO_TIP").asString() + ")",
@@ -74,7 +75,8 @@ bool Bem_MSG(const db::Dataset& cds, const std::string& categoria, const db::Dat
   const std::string record = std::to_string(cds.recNo());
   Log("Bem",
       "A combinação entre (idTipoNaturezaBem, idTipoCategoriaBem, idTipoDetalhamentoBem e idTipoUtilizacaoBem) \r"
-      "declarada na linha " + record + " da tabela (Bem) não pode ser diferente das possibilidades existentes " + "\r" +
+      "declarada na linha " +
+          record + " da tabela (Bem) não pode ser diferente das possibilidades existentes " + "\r" +
           "na tabela (TipoAgrupamentoBem)." + "\r" + "Conta Contábil Nº " + cds.str("CONTA_PCASP") + "\r" +
           "Tipo da Natureza Nº " + TIPO_NATUR + "\r" + "Tipo da Categoria Nº " + categoria + "\r" +
           "Tipo do Detalhamento Nº " + TIPO_DETALHE + "\r" + "Tipo de Utilização Nº " + TIPO_UTIL,
@@ -94,18 +96,19 @@ bool SaldoAnteriorBem_INCONS(db::Connection& db, const std::string& IDPESSOA, co
       "FROM PT_MOVBEM A INNER JOIN PT_CADPAT C ON C.CODIGO_PAT = A.CODIGO_PAT_MOV "
       "INNER JOIN PT_CADPATS D ON D.CODIGO_SET = C.CODIGO_SET_ATU_PAT "
       "INNER JOIN PT_CADPATD E ON E.CODIGO_DES = D.CODIGO_DES_SET INNER JOIN TABEMPRESA B ON B.EMPRESA = E.EMPRESA_DES "
-      "WHERE B.CODAUDESP = " + IDPESSOA + " AND EXTRACT(YEAR FROM A.DATA_MOV) < " + kYear +
-      " GROUP BY 1 ORDER BY 1");
+      "WHERE B.CODAUDESP = " +
+      IDPESSOA + " AND EXTRACT(YEAR FROM A.DATA_MOV) < " + kYear + " GROUP BY 1 ORDER BY 1");
   bool found = false;
   // Assets and their accumulated depreciation: the sign of the balance
   // follows the nature of the account.
   const auto compare = [&](const std::string& prefixes, const std::string& balance, const std::string& rule,
                            const std::string& accounts) {
-    const db::Dataset ledger = db.query(
-        "SELECT A.BALCO, CAST(SUM(" + balance + ") AS NUMERIC(18,2)) AS TOTAL FROM CONDIA_TCE A "
-        "INNER JOIN TABEMPRESA B ON B.EMPRESA = A.UG WHERE B.CODAUDESP = " + IDPESSOA +
-        " AND A.IE IN (0,1) AND EXTRACT(MONTH FROM A.DATAE) = " + M + " AND EXTRACT(YEAR FROM A.DATAE) = " + kYear +
-        " AND (" + prefixes + ") GROUP BY 1 ORDER BY 1");
+    const db::Dataset ledger =
+        db.query("SELECT A.BALCO, CAST(SUM(" + balance +
+                 ") AS NUMERIC(18,2)) AS TOTAL FROM CONDIA_TCE A "
+                 "INNER JOIN TABEMPRESA B ON B.EMPRESA = A.UG WHERE B.CODAUDESP = " +
+                 IDPESSOA + " AND A.IE IN (0,1) AND EXTRACT(MONTH FROM A.DATAE) = " + M +
+                 " AND EXTRACT(YEAR FROM A.DATAE) = " + kYear + " AND (" + prefixes + ") GROUP BY 1 ORDER BY 1");
     for (size_t r = 0; r < ledger.size(); ++r) {
       const std::string BALCO = ledger.at(r, "BALCO").asString();
       const long a = assets.find({"BALCO"}, {BALCO});
@@ -125,16 +128,18 @@ bool SaldoAnteriorBem_INCONS(db::Connection& db, const std::string& IDPESSOA, co
           static_cast<int>(r + 1));
     }
   };
-  compare("A.BALCO LIKE '1231%' OR A.BALCO LIKE '1232%' OR A.BALCO LIKE '1241%' OR A.BALCO LIKE '1242%' "
-          "OR A.BALCO LIKE '1243%'",
-          "COALESCE(A.DEBIT,0) - COALESCE(A.CREDI,0)", "REGRA 5075", "1231, 1232, 1241, 1242 e 1243");
+  compare(
+      "A.BALCO LIKE '1231%' OR A.BALCO LIKE '1232%' OR A.BALCO LIKE '1241%' OR A.BALCO LIKE '1242%' "
+      "OR A.BALCO LIKE '1243%'",
+      "COALESCE(A.DEBIT,0) - COALESCE(A.CREDI,0)", "REGRA 5075", "1231, 1232, 1241, 1242 e 1243");
   compare("A.BALCO LIKE '1238%' OR A.BALCO LIKE '1239%' OR A.BALCO LIKE '1248%' OR A.BALCO LIKE '1249%'",
           "COALESCE(A.CREDI,0) - COALESCE(A.DEBIT,0)", "REGRA 5076", "1238, 1239 , 1248 e 1249");
   return found;
 }
 
 bool PropriedadeBemTerceiro_MSG(const db::Dataset& cds) {
-  return supplierDocument(cds, "PropriedadeBemTerceiro", "MÓDULO PATRIMÔNIO - CADASTRO BENS. \rVerifique se o fornecedor");
+  return supplierDocument(cds, "PropriedadeBemTerceiro",
+                          "MÓDULO PATRIMÔNIO - CADASTRO BENS. \rVerifique se o fornecedor");
 }
 
 bool ImovelXMatricula_MSG(const db::Dataset& cds) {

@@ -3,8 +3,6 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
-#include <tuple>
 
 #include "config/config.hpp"
 #include "support/package_run.hpp"
@@ -14,23 +12,31 @@ namespace {
 
 using generator::FilePicture;
 using testing::Installation;
+using testing::readFile;
 using testing::runPackage;
 
 const std::filesystem::path kData = std::filesystem::path(QUIRANA_TEST_DATA) / "patrimonio";
 
-const std::vector<std::string> kPatrimonio = {
-    "Bem",           "BemCisaoFusao",        "SaldoAnteriorBem",   "TombamentoBem",
-    "PropriedadeBemTerceiro", "BaixaPropriedadeBemTerceiro", "MedidaImovel", "ImovelXMatricula",
-    "SetorBemPatrimonial",    "VinculacaoSetor",  "LocalizacaoBemMovel", "CoordenadaGeografica",
-    "VeiculoEquipamento",     "MovimentacaoBem",  "EstornoMovimentacaoBem", "EmpenhoBemPatrimonial",
-    "EstornoEmpenhoBemPatrimonial", "InventarioBem", "LocalizacaoImovel", "TerrenoXEdificacao"};
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+const std::vector<std::string> kPatrimonio = {"Bem",
+                                              "BemCisaoFusao",
+                                              "SaldoAnteriorBem",
+                                              "TombamentoBem",
+                                              "PropriedadeBemTerceiro",
+                                              "BaixaPropriedadeBemTerceiro",
+                                              "MedidaImovel",
+                                              "ImovelXMatricula",
+                                              "SetorBemPatrimonial",
+                                              "VinculacaoSetor",
+                                              "LocalizacaoBemMovel",
+                                              "CoordenadaGeografica",
+                                              "VeiculoEquipamento",
+                                              "MovimentacaoBem",
+                                              "EstornoMovimentacaoBem",
+                                              "EmpenhoBemPatrimonial",
+                                              "EstornoEmpenhoBemPatrimonial",
+                                              "InventarioBem",
+                                              "LocalizacaoImovel",
+                                              "TerrenoXEdificacao"};
 
 // The fixture's assets, and the court's grouping table in the table folder.
 void loadFixture(Installation& inst) {
@@ -40,15 +46,9 @@ void loadFixture(Installation& inst) {
                              std::filesystem::copy_options::overwrite_existing);
 }
 
-using Message = std::tuple<std::string, int, std::string, std::string>;  // ARQUIVO, LINHA, DESCRICAO, RESOLVER
+using Message = testing::LogMessage;
 
-std::vector<Message> savedMessages(Installation& inst) {
-  ErrorLog log;
-  log.load(findFileNoCase(inst.dm().config().CaminhoDB("D"), "ERROLOG_PAT.XML"));
-  std::vector<Message> out;
-  for (const auto& e : log.entries()) out.emplace_back(e.ARQUIVO, e.LINHA, e.DESCRICAO, e.RESOLVER);
-  return out;
-}
+std::vector<Message> savedMessages(Installation& inst) { return testing::moduleLog(inst, "PAT"); }
 
 struct PackageCase {
   std::string expected;  // folder of the expected files; a file without one is empty
@@ -86,12 +86,14 @@ TEST(Patrimonio, FilesOf2014) {
        {detalhe,
         {"SaldoAnteriorBem", 2,
          "REGRA 5075: A soma da conta contábil 1231102010000000000 com o valor 42000 é diferente \r do total de "
-         "(Débitos - Créditos) da conta 1231102010000000000 com o valor 40000 contabilizados \r no módulo Diário para o "
+         "(Débitos - Créditos) da conta 1231102010000000000 com o valor 40000 contabilizados \r no módulo Diário para "
+         "o "
          "Saldo de Balanço.",
          saldoAtivo + "1231102010000000000" + saldo},
         {"SaldoAnteriorBem", 3,
          "REGRA 5075: A soma da conta contábil 1232101010000000000 com o valor 0 é diferente \r do total de (Débitos - "
-         "Créditos) da conta 1232101010000000000 com o valor 10000,5 contabilizados \r no módulo Diário para o Saldo de "
+         "Créditos) da conta 1232101010000000000 com o valor 10000,5 contabilizados \r no módulo Diário para o Saldo "
+         "de "
          "Balanço.",
          saldoAtivo + "1232101010000000000" + saldo},
         {"SaldoAnteriorBem", 1,
@@ -100,7 +102,8 @@ TEST(Patrimonio, FilesOf2014) {
          "Balanço.",
          " 1 - Verifique os valores informados de Débito e Crédito para as contas 1238, 1239 , 1248 e 1249 \r     do "
          "módulo Diário Razão.\r 2 - Verifique os movimentos dos bens relacionados a conta contábil "
-         "1238101000000000000" + saldo}}},
+         "1238101000000000000" +
+             saldo}}},
       {"03",
        3,
        false,
@@ -113,7 +116,8 @@ TEST(Patrimonio, FilesOf2014) {
          "42\rTipo do Detalhamento Nº \rTipo de Utilização Nº 1",
          "\r(CHAPA Nº 004/000104)" + bem},
         {"PropriedadeBemTerceiro", 2, "Fornecedor ou Tipo de Documento não foi informado.",
-         "MÓDULO PATRIMÔNIO - CADASTRO BENS. \rVerifique se o fornecedor foi informado no Bem ou se o tipo de documento "
+         "MÓDULO PATRIMÔNIO - CADASTRO BENS. \rVerifique se o fornecedor foi informado no Bem ou se o tipo de "
+         "documento "
          "não foi informado no cadastro do fornecedor. \r(BEM SEQUÊNCIA 106)"},
         {"PropriedadeBemTerceiro", 2, "CPF/CNPJ não informado.",
          "MÓDULO PATRIMÔNIO - CADASTRO BENS. \rVerifique se o fornecedor foi informado no Bem ou se o número do "
@@ -204,7 +208,7 @@ TEST(Patrimonio, DemoOf2014) {
   const auto run = runPackage(inst, {.month = 3, .files = kPatrimonio});
   EXPECT_EQ(run->result, generator::RunResult::WithErrors);
   const std::set<std::string> empty = {"BemCisaoFusao", "CoordenadaGeografica", "EstornoMovimentacaoBem",
-                                       "InventarioBem", "LocalizacaoImovel", "TerrenoXEdificacao"};
+                                       "InventarioBem", "LocalizacaoImovel",    "TerrenoXEdificacao"};
   for (const std::string& file : kPatrimonio) {
     SCOPED_TRACE(file);
     const generator::FileRow* row = run->observer.closedRow(file + ".txt");
@@ -212,7 +216,7 @@ TEST(Patrimonio, DemoOf2014) {
     EXPECT_EQ(row->picture == FilePicture::NoRecords, empty.count(file) == 1);
   }
   std::set<std::string> checked;
-  for (const Message& m : savedMessages(inst)) checked.insert(std::get<0>(m));
+  for (const Message& m : savedMessages(inst)) checked.insert(m.ARQUIVO);
   EXPECT_EQ(checked, (std::set<std::string>{"Bem", "PropriedadeBemTerceiro", "BaixaPropriedadeBemTerceiro",
                                             "ImovelXMatricula", "LocalizacaoBemMovel", "VeiculoEquipamento"}));
 
@@ -220,7 +224,7 @@ TEST(Patrimonio, DemoOf2014) {
   EXPECT_EQ(opening->result, generator::RunResult::WithErrors);
   const std::vector<Message> saldo = savedMessages(inst);
   ASSERT_EQ(saldo.size(), 1u);
-  EXPECT_NE(std::get<2>(saldo[0]).find("REGRA 5075: A soma da conta contábil 1232101010000000000 com o valor 0"),
+  EXPECT_NE(saldo[0].DESCRICAO.find("REGRA 5075: A soma da conta contábil 1232101010000000000 com o valor 0"),
             std::string::npos);
 }
 
