@@ -1,7 +1,7 @@
 # Writes a C++ source holding every SQL file under SCHEMA_DIR and every file
-# of its demo/dados folder (relative name -> content), so that the demo and the
+# of its demo/dados and demo/tabdef folders (relative name -> content), so that the demo and the
 # tests need no files beside the program.
-file(GLOB_RECURSE files RELATIVE ${SCHEMA_DIR} ${SCHEMA_DIR}/*.sql ${SCHEMA_DIR}/demo/dados/*)
+file(GLOB_RECURSE files RELATIVE ${SCHEMA_DIR} ${SCHEMA_DIR}/*.sql ${SCHEMA_DIR}/demo/dados/* ${SCHEMA_DIR}/demo/tabdef/*)
 list(SORT files)
 set(body "")
 foreach(f ${files})

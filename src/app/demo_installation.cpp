@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "common/data_packet.hpp"
 #include "config/config.hpp"
 #include "database/data_module.hpp"
 #include "database/schema.hpp"
@@ -12,23 +13,33 @@
 namespace quirana {
 namespace {
 
-// Demo data of one database: every script under demo/ named after it.
-void loadDemoData(db::Connection& connection, const std::string& prefix) {
+// Demo data of the database of `year`: the municipality and its registers
+// (the first year's main script), then every script of that year.
+void loadDemoData(db::Connection& connection, int year) {
+  const std::string municipality = "demo/qorn" + std::to_string(kFirstDemoYear) + ".sql";
+  const std::string ofYear = "demo/qorn" + std::to_string(year);
   for (const auto& [name, content] : schemaFiles())
-    if (name.rfind("demo/" + prefix, 0) == 0) connection.executeScript(content);
+    if (name == municipality || name.rfind(ofYear, 0) == 0) connection.executeScript(content);
 }
 
-// The product's own data files of the demo year (the LDO annexes): every
-// file under demo/dados/, copied into the year's data folder.
-void writeDemoDataFiles(const std::filesystem::path& folder) {
-  const std::string prefix = "demo/dados/";
+void loadChartDemoData(db::Connection& connection) {
+  for (const auto& [name, content] : schemaFiles())
+    if (name.rfind("demo/tce_pcasp", 0) == 0) connection.executeScript(content);
+}
+
+// The files of `prefix` (a folder under demo/), copied into `folder`.
+template <typename Write>
+void writeDemoFiles(const std::string& prefix, const std::filesystem::path& folder, Write write) {
   for (const auto& [name, content] : schemaFiles()) {
     if (name.rfind(prefix, 0) != 0) continue;
-    const std::filesystem::path target = folder / name.substr(prefix.size());
-    std::ofstream out(target, std::ios::binary);
-    out << content;
-    if (!out) throw std::runtime_error("Não foi possível gravar " + target.string());
+    write(folder / name.substr(prefix.size()), content);
   }
+}
+
+void writeFile(const std::filesystem::path& target, const std::string& bytes) {
+  std::ofstream out(target, std::ios::binary);
+  out << bytes;
+  if (!out) throw std::runtime_error("Não foi possível gravar " + target.string());
 }
 
 // What a failed creation leaves behind is removed: each folder or file it
@@ -59,15 +70,12 @@ class CreatedPaths {
   std::vector<std::filesystem::path> created_;
 };
 
-void createIn(const std::filesystem::path& folder, bool withData, CreatedPaths& created) {
-  namespace fs = std::filesystem;
-  created.folder(folder);
-
+void writeIni(const std::filesystem::path& folder, int year, CreatedPaths& created) {
   std::string base = folder.string();
   if (base.back() != kNativeSeparator) base += kNativeSeparator;
   const std::string ini =
       "[QORN]\r\n"
-      "Ano=2013\r\n"
+      "Ano=" + std::to_string(year) + "\r\n"
       "Servidor=\r\n"
       "Caminho_Base_Dados=" + base + "\r\n"
       "Diretorio_Servidor=" + base + "\r\n"
@@ -75,38 +83,55 @@ void createIn(const std::filesystem::path& folder, bool withData, CreatedPaths& 
       "\r\n"
       "[Quirana2013]\r\n"
       "PASTAAUTOMATICA=S\r\n";
-  {
-    created.file(folder / "QORN.INI");
-    std::ofstream out(folder / "QORN.INI", std::ios::binary);
-    out << utf8ToCp1252(ini);
-    if (!out) throw std::runtime_error("Não foi possível gravar " + (folder / "QORN.INI").string());
+  created.file(folder / "QORN.INI");
+  writeFile(folder / "QORN.INI", utf8ToCp1252(ini));
+}
+
+void createIn(const std::filesystem::path& folder, bool withData, int exercicio, CreatedPaths& created) {
+  created.folder(folder);
+  // Each year's database where the configuration of that year puts it; the
+  // configuration ends on the chosen year.
+  for (int year = kFirstDemoYear; year <= exercicio; ++year) {
+    writeIni(folder, year, created);
+    TDM dm{Configuration(folder)};
+    created.folder(dm.config().CaminhoDB("D"));
+    created.file(dm.accountingDatabasePath());
+    db::Connection accounting = createDatabase(dm.settingsFor(dm.accountingDatabasePath()), accountingScripts());
+    if (withData) loadDemoData(accounting, year);
+    // The product's own data files of 2013 (the LDO annexes).
+    if (withData && year == kFirstDemoYear) writeDemoFiles("demo/dados/", dm.config().CaminhoDB("D"), writeFile);
   }
 
   TDM dm{Configuration(folder)};
-  created.folder(dm.config().CaminhoDB("D"));
   created.folder(dm.config().CaminhoDB("TD"));
-
-  created.file(dm.accountingDatabasePath());
-  db::Connection accounting = createDatabase(dm.settingsFor(dm.accountingDatabasePath()), accountingScripts());
-  if (withData) {
-    loadDemoData(accounting, "qorn");
-    writeDemoDataFiles(dm.config().CaminhoDB("D"));
-  }
   created.file(dm.chartDatabasePath());
   db::Connection chart = createDatabase(dm.settingsFor(dm.chartDatabasePath()), {kChartScript});
-  if (withData) loadDemoData(chart, "tce_pcasp");
+  if (withData) loadChartDemoData(chart);
+  // The court's code tables; a table the definitions folder holds already
+  // is the court's own and stays.
+  writeDemoFiles("demo/tabdef/", dm.config().CaminhoDB("TD"), [&](const std::filesystem::path& target,
+                                                                  const std::string& content) {
+    if (std::filesystem::exists(findFileNoCase(target.parent_path(), target.filename().string()))) return;
+    DataPacket table = parseDataPacket(content);
+    if (!withData) table.rows.clear();
+    created.file(target);
+    saveDataPacket(table, target);
+  });
 }
 
 }  // namespace
 
-void createDemoInstallation(const std::filesystem::path& target, bool withData) {
+void createDemoInstallation(const std::filesystem::path& target, bool withData, int exercicio) {
+  if (exercicio < kFirstDemoYear || exercicio > kLastDemoYear)
+    throw std::runtime_error("A demonstração tem os exercícios de " + std::to_string(kFirstDemoYear) + " a " +
+                             std::to_string(kLastDemoYear) + ".");
   const std::filesystem::path folder = std::filesystem::absolute(target).lexically_normal();
   if (std::filesystem::exists(findFileNoCase(folder, "QORN.INI")))
     throw std::runtime_error("A pasta já contém uma instalação (QORN.INI): " + folder.string());
   CreatedPaths created;
   try {
     // The connections close before anything is removed.
-    createIn(folder, withData, created);
+    createIn(folder, withData, exercicio, created);
   } catch (...) {
     created.removeAll();
     throw;

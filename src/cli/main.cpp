@@ -89,8 +89,8 @@ int caminho(const std::string& code, const std::string& ini) {
   return 0;
 }
 
-int demo(const std::string& folder, bool withoutData) {
-  createDemoInstallation(folder, !withoutData);
+int demo(const std::string& folder, bool withoutData, int exercicio) {
+  createDemoInstallation(folder, !withoutData, exercicio);
   std::cout << "Instalação de demonstração criada em " << fs::absolute(folder).lexically_normal().string() << "\n";
   return 0;
 }
@@ -146,6 +146,11 @@ int run(int argc, char** argv) {
   auto* demoCmd = app.add_subcommand("demo", "cria uma instalação de demonstração na pasta");
   demoCmd->add_option("pasta", folder, "pasta da instalação")->required();
   demoCmd->add_flag("--sem-dados", withoutData, "bancos com a estrutura e sem registros");
+  int demoYear = kFirstDemoYear;
+  demoCmd
+      ->add_option("--exercicio", demoYear,
+                   "exercício do QORN.INI; os bancos dos exercícios anteriores ficam ao lado (padrão 2013)")
+      ->check(CLI::Range(kFirstDemoYear, kLastDemoYear));
 
   auto* infoCmd = app.add_subcommand("info", "exercício, modo, caminhos, versão da estrutura e entidades");
   infoCmd->add_option("--ini", ini, "arquivo QORN.INI (a pasta dele faz as vezes da pasta do programa)");
@@ -227,7 +232,7 @@ int run(int argc, char** argv) {
                     (*checkCmd && checkJson);
   cli::TerminalInterface terminal(json);
   try {
-    if (*demoCmd) return demo(folder, withoutData);
+    if (*demoCmd) return demo(folder, withoutData, demoYear);
     if (*infoCmd) return info(ini, infoJson);
     if (*pathCmd) return caminho(code, ini);
     if (*prepareCmd) return prepare(ini, prepareJson);

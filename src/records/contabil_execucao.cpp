@@ -9,6 +9,7 @@
 #include "common/decimal.hpp"
 #include "common/text.hpp"
 #include "generator/monthly_run.hpp"
+#include "records/procurement_sql.hpp"
 #include "records/writers.hpp"
 #include "validation/checks_execucao.hpp"
 
@@ -80,11 +81,10 @@ void EmpenhoXLicitacao(MonthlyRun& run) {
   const auto& s = run.state();
   run.query(
       "SELECT DISTINCT A.NEMPG, EXTRACT(YEAR FROM A.DATAE) AS ANOEMPENHO, E.NUMPRO, E.ANO, C.CODAUDESP AS IDPESSOA, "
-      "F.CODAUDESP AS IDPESSOA_LIC, CASE WHEN A.LICIT LIKE '%CONVITE%' THEN '1' WHEN A.LICIT LIKE '%TOMADA%' THEN '2' "
-      "WHEN A.LICIT LIKE '%CONCORR%' THEN '3' WHEN A.LICIT LIKE '%CONCURSO%' THEN '4' "
-      "WHEN A.LICIT LIKE '%LEILÃO%' THEN '5' WHEN A.LICIT LIKE '%PREGÃO%' THEN '6' "
-      "WHEN A.LICIT LIKE '%DISPEN%' THEN '7' WHEN A.LICIT LIKE '%INEXIGIB%' THEN '8' END AS MODALI "
-      "FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA INNER JOIN TABEMPRESA C ON C.EMPRESA = B.EMPRESA "
+      "F.CODAUDESP AS IDPESSOA_LIC, " +
+      modalityCode("A.LICIT") +
+      " AS MODALI FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA INNER JOIN TABEMPRESA C ON C.EMPRESA = "
+      "B.EMPRESA "
       "INNER JOIN CADLICITACAO D ON D.NLICITACAO = A.NUMLIC INNER JOIN CADLIC E ON E.NUMLIC = D.NUMLIC "
       "INNER JOIN TABEMPRESA F ON F.EMPRESA = E.EMPRESA WHERE B.EXTRA = 'N' AND A.VADEM > 0 AND " +
       inMonth(s, "A.DATAE") + " AND C.CODAUDESP = " + s.IDPESSOA + " ORDER BY 1,2,3,4");

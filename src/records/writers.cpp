@@ -15,6 +15,7 @@ void registerContabilDepositos(Registry& r);
 void registerLicitacoes(Registry& r);
 void registerObras(Registry& r);
 void registerTesouraria(Registry& r);
+void registerPatrimonio(Registry& r);
 
 void Registry::add(const RecordLayout& layout, generator::Writer writer) {
   writers.emplace(layout.file, writer);
@@ -39,6 +40,7 @@ const Registry& registry() {
     registerLicitacoes(all);
     registerObras(all);
     registerTesouraria(all);
+    registerPatrimonio(all);
     return all;
   }();
   return r;

@@ -35,6 +35,20 @@ TEST(DemoInstallation, AFolderWithAccentsOpens) {
   }
 }
 
+TEST(DemoInstallation, The2014DatabaseBesideThe2013One) {
+  testing::TempFolder folder;
+  const fs::path dir = folder / "demo";
+  createDemoInstallation(dir, true, 2014);
+  TDM dm{Configuration::fromFile(dir / "QORN.INI")};
+  EXPECT_EQ(dm.accountingDatabasePath(), (dir / "ARQ2014" / "QORN2014.FDB").string());
+  EXPECT_TRUE(fs::exists(dir / "ARQ2013" / "QORN2013.FDB"));
+  EXPECT_EQ(dm.CdsCliente().str("MEXER"), "2014");
+  EXPECT_EQ(dm.CdsCliente().str("CLNT1"), "MUNICÍPIO DE VILA QUIRANA");
+  EXPECT_TRUE(fs::exists(dir / "TABDEF" / "PR_TipoAgrupamentoBem.XML"));
+  EXPECT_ANY_THROW(createDemoInstallation(folder / "outra", true, 2015));
+  EXPECT_FALSE(fs::exists(folder / "outra"));
+}
+
 TEST(DemoInstallation, AFailedCreationRemovesWhatItMade) {
   testing::TempFolder folder;
   // The definitions folder of the new installation already holds a file

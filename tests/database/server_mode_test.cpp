@@ -189,7 +189,7 @@ TEST(ServerMode, TwoWorkstationsOneMonthAndARunKilledInTheMiddle) {
   {
     db::Connection created = createDatabase(dm.settingsFor(dm.accountingDatabasePath()), accountingScripts());
     for (const auto& [name, content] : schemaFiles())
-      if (name.rfind("demo/qorn", 0) == 0) created.executeScript(content);
+      if (name.rfind("demo/qorn2013", 0) == 0) created.executeScript(content);
   }
   db::Connection& db = dm.Conexao();
   const auto actsSent = [&] {

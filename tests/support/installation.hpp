@@ -8,12 +8,14 @@
 
 namespace quirana::testing {
 
-// A fresh local installation in a temporary folder: QORN.INI, the 2013
-// accounting database and the chart database, with or without the demo
-// rows; a test adds its own fixture rows through dm.Conexao().
+// A fresh local installation in a temporary folder: QORN.INI, the accounting
+// database of 2013 (and of each year up to `exercicio`) and the chart
+// database, with or without the demo rows; a test adds its own fixture rows
+// through dm.Conexao().
 class Installation {
  public:
-  explicit Installation(bool withDemoData = false) : dm_(prepare(withDemoData)) {}
+  explicit Installation(bool withDemoData = false, int exercicio = kFirstDemoYear)
+      : dm_(prepare(withDemoData, exercicio)) {}
 
   TDM& dm() { return dm_; }
   db::Connection& db() { return dm_.Conexao(); }
@@ -21,8 +23,8 @@ class Installation {
   std::filesystem::path ini() const { return folder_.path() / "QORN.INI"; }
 
  private:
-  Configuration prepare(bool withDemoData) {
-    createDemoInstallation(folder_.path(), withDemoData);
+  Configuration prepare(bool withDemoData, int exercicio) {
+    createDemoInstallation(folder_.path(), withDemoData, exercicio);
     return Configuration(folder_.path());
   }
 

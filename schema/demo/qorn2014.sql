@@ -1,0 +1,3 @@
+-- The municipality of demo/qorn2013.sql in its next financial year.
+
+UPDATE CADCLI SET MEXER = 2014;
