@@ -105,9 +105,8 @@ class TerminalProgress : public generator::RunObserver, public WaitIndicator {
   }
 
   void fileProgress(size_t done, size_t total) override {
-    if (!live_) return;
-    // While the total is being counted, a redraw every thousand lines.
-    const size_t percent = total ? done * 100 / total : 1000 + done / 1000;
+    if (!live_ || total == 0) return;
+    const size_t percent = done * 100 / total;
     rows_ = done;
     rowsTotal_ = total;
     if (percent == lastPercent_) return;
@@ -177,8 +176,7 @@ class TerminalProgress : public generator::RunObserver, public WaitIndicator {
     if (!step_.empty())
       text += fmt::format(" | {} {}/{}", step_, rows_, rowsTotal_);
     else if (!file_.empty())
-      text += rowsTotal_ ? fmt::format(" | {} {}/{} linhas", file_, rows_, rowsTotal_)
-                         : fmt::format(" | {} {} linhas", file_, rows_);
+      text += fmt::format(" | {} {}/{} linhas", file_, rows_, rowsTotal_);
     const size_t width = terminalWidth() - 1;
     if (charLength(text) > width) text = std::string(leftChars(text, width));
     std::cout.flush();

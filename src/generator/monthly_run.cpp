@@ -286,7 +286,6 @@ bool MonthlyRun::selectedAhead(size_t step, size_t writer) const {
 void MonthlyRun::runWriter(Writer writer) {
   writer(*this);
   pending_.reset();
-  if (counter_) counter_->stop();
   if (!current_) return;
   // A writer may stop at a cancel anywhere: a file is complete only when the
   // cancel came after its writer returned.
@@ -332,10 +331,9 @@ bool MonthlyRun::Cria_Arquivo(const std::string& Arqu) {
 
 void MonthlyRun::query(const std::string& sql, const db::Params& params) {
   CdsAux_ = db::Dataset();
+  const size_t rows = static_cast<size_t>(dm_.Conexao().countRows(sql, params));
   pending_.emplace(sql, params);
-  if (!counter_) counter_ = std::make_unique<db::BackgroundCount>(dm_.settingsFor(dm_.accountingDatabasePath()));
-  counter_->start(sql, params);
-  startQuery(sql, params, std::nullopt);
+  startQuery(sql, params, rows);
 }
 
 db::Dataset& MonthlyRun::queryAll(const std::string& sql, const db::Params& params) {
@@ -346,12 +344,11 @@ db::Dataset& MonthlyRun::queryAll(const std::string& sql, const db::Params& para
   return CdsAux_;
 }
 
-// The records flag, the progress total (0 while it is being counted) and
-// the "SQL" tab of a file's query.
-void MonthlyRun::startQuery(const std::string& sql, const db::Params& params, std::optional<size_t> rows) {
+// The records flag, the progress total and the "SQL" tab of a file's query.
+void MonthlyRun::startQuery(const std::string& sql, const db::Params& params, size_t rows) {
   if (!current_) return;
-  current_->records = rows.value_or(0) > 0;
-  current_->total = rows ? std::max<size_t>(*rows, 1) : 0;
+  current_->records = rows > 0;
+  current_->total = std::max<size_t>(rows, 1);
   current_->done = 0;
   observer_.fileProgress(0, current_->total);
   std::string shown = sql;
@@ -369,9 +366,8 @@ void MonthlyRun::advance() {
   ++state_.SEQ;
   if (!current_) return;
   ++current_->done;
-  if (current_->total == 0 && counter_) current_->total = static_cast<size_t>(counter_->total().value_or(0));
   // Rows added after the count was taken only stretch the total.
-  if (current_->total) current_->total = std::max(current_->total, current_->done);
+  current_->total = std::max(current_->total, current_->done);
   observer_.fileProgress(current_->done, current_->total);
 }
 
@@ -382,15 +378,20 @@ void MonthlyRun::eachRow(const std::function<void(db::Dataset&)>& body) {
   }
   const auto [sql, params] = std::move(*pending_);
   pending_.reset();
+  bool stopped = false;
   dm_.Conexao().stream(sql, params, [&](db::Dataset& row) {
-    if (cancelled()) return false;
+    if (cancelled()) {
+      stopped = true;
+      return false;
+    }
+    // Set at once: a file that fails midway still shows it had rows.
     if (current_) current_->records = true;
     body(row);
     advance();
     return true;
   });
-  counter_->stop();
   if (!current_) return;
+  if (!stopped) current_->records = current_->done > 0;
   current_->total = std::max<size_t>(current_->done, 1);
   observer_.fileProgress(current_->total, current_->total);
 }

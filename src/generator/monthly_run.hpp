@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "database/background_count.hpp"
 #include "database/data_module.hpp"
 #include "database/run_lock.hpp"
 #include "common/user_interface.hpp"
@@ -79,9 +78,8 @@ class MonthlyRun {
   // (an older one deleted) in the target folder.
   bool Cria_Arquivo(const std::string& Arqu);
   // The file's query, read row by row by eachRow so that memory does not
-  // grow with the rows, and shown on the "SQL" tab. The progress total is
-  // counted beside the reading, on a session of its own; the file has
-  // records when eachRow read one.
+  // grow with the rows; it is counted first for the progress total, and
+  // shown on the "SQL" tab. The file has records when eachRow read one.
   // Values taken from rows go as bound parameters; the "SQL" tab lists them
   // after the query.
   void query(const std::string& sql, const db::Params& params = {});
@@ -137,7 +135,7 @@ class MonthlyRun {
   RunResult generate(const RunRequest& request);
   bool prepare(const RunRequest& request);
   void runModule(size_t step);
-  void startQuery(const std::string& sql, const db::Params& params, std::optional<size_t> rows);
+  void startQuery(const std::string& sql, const db::Params& params, size_t rows);
   void runWriter(Writer writer);
   bool selectedAhead(size_t step, size_t writer) const;
   void advance();
@@ -160,7 +158,6 @@ class MonthlyRun {
   std::unique_ptr<OutputFile> current_;
   // The file's query until eachRow reads it.
   std::optional<std::pair<std::string, db::Params>> pending_;
-  std::unique_ptr<db::BackgroundCount> counter_;  // opened by the first query
   bool lastSelection_ = true;
   std::vector<std::string> withoutWriter_;
   // A cancel that stopped work: a file closed cancelled or a selected file
