@@ -45,6 +45,10 @@ class MonthlyRun::OutputFile {
   size_t done = 0;
   size_t total = 1;
   std::optional<db::Transaction> marks;
+  // Marks waiting to be sent as one block (see markSent).
+  std::string markSql;
+  db::Params markLead;
+  db::Params markKeys;
 };
 
 MonthlyRun::MonthlyRun(TDM& dm, UserInterface& ui, RunObserver& observer, const WriterTable& writers)
@@ -442,9 +446,54 @@ void MonthlyRun::check(bool inconsistent) {
   if (inconsistent && current_) current_->errors = true;
 }
 
+namespace {
+
+// Keys per block of marks: the full block's statement is prepared once.
+constexpr size_t kMarkBlock = 64;
+
+// The statement without its final "= ?", when it ends so.
+std::optional<std::string_view> keyedStatement(std::string_view sql) {
+  sql = trimRightBlanks(sql);
+  if (sql.size() < 3 || sql.substr(sql.size() - 1) != "?") return std::nullopt;
+  sql = trimRightBlanks(sql.substr(0, sql.size() - 1));
+  if (sql.empty() || sql.back() != '=') return std::nullopt;
+  return sql.substr(0, sql.size() - 1);
+}
+
+}  // namespace
+
+// A mark ending in "KEY = ?" whose other values repeat from row to row (the
+// package and the time) waits for the next marks and runs with them as one
+// "KEY IN (?, …)": one statement per block instead of one per row.
 void MonthlyRun::markSent(const std::string& sql, const db::Params& params) {
-  if (!current_->marks) current_->marks = dm_.Conexao().startTransaction();
-  current_->marks->executeRepeated(sql, params);
+  OutputFile& f = *current_;
+  if (!f.marks) f.marks = dm_.Conexao().startTransaction();
+  const auto keyed = keyedStatement(sql);
+  if (!keyed || params.empty()) {
+    sendMarks();
+    f.marks->executeRepeated(sql, params);
+    return;
+  }
+  const db::Params lead(params.begin(), params.end() - 1);
+  if (f.markSql != sql || f.markLead != lead) {
+    sendMarks();
+    f.markSql = sql;
+    f.markLead = lead;
+  }
+  f.markKeys.push_back(params.back());
+  if (f.markKeys.size() == kMarkBlock) sendMarks();
+}
+
+void MonthlyRun::sendMarks() {
+  OutputFile& f = *current_;
+  if (f.markKeys.empty()) return;
+  std::string block = std::string(*keyedStatement(f.markSql)) + "IN (";
+  for (size_t k = 0; k < f.markKeys.size(); ++k) block += k ? ", ?" : "?";
+  block += ")";
+  db::Params params = f.markLead;
+  params.insert(params.end(), f.markKeys.begin(), f.markKeys.end());
+  f.markKeys.clear();
+  f.marks->executeRepeated(block, params);
 }
 
 void MonthlyRun::Log(const std::string& Arquivo, const std::string& Descricao, const std::string& Resolver,
@@ -460,6 +509,7 @@ void MonthlyRun::SQL_MEMO(const std::string& sql, const std::string& Arquivo) {
 // never stands for a line that a power cut could still take away.
 void MonthlyRun::Fechar_Arquivo(bool errors, bool records) {
   OutputFile& f = *current_;
+  sendMarks();
   f.file.complete();
   if (f.marks) f.marks->commit();
   std::unique_ptr<OutputFile> done = std::move(current_);

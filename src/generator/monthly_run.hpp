@@ -140,6 +140,7 @@ class MonthlyRun {
   bool selectedAhead(size_t step, size_t writer) const;
   void advance();
   void Fechar_Arquivo(bool errors, bool records);
+  void sendMarks();
   void closeIncomplete(FilePicture picture);
   void abandonCurrentFile();
   std::string format(const LayoutField& field, const std::string& value);

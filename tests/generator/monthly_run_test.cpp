@@ -30,6 +30,22 @@ void WithRows(MonthlyRun& run) {
   });
 }
 
+// Marks of many rows, the value beside the key changing midway and one mark
+// keyed otherwise: each row gets exactly its own mark.
+void MarksManyRows(MonthlyRun& run) {
+  if (!run.Cria_Arquivo("PessoaAM")) return;
+  run.query("SELECT EMPRESA FROM TABEMPRESA ORDER BY EMPRESA");
+  run.eachRow([&](db::Dataset& q) {
+    run.line(kEntity, {q.str("EMPRESA")});
+    const int64_t e = q.field("EMPRESA").asInt();
+    if (e == 150)
+      run.markSent("UPDATE TABEMPRESA SET ADM = 'Z' WHERE EMPRESA = ? AND 1 = 1", {q.field("EMPRESA")});
+    else
+      run.markSent("UPDATE TABEMPRESA SET ADM = ? WHERE EMPRESA = ?",
+                   {db::Value(std::string(e <= 100 ? "X" : "Y")), q.field("EMPRESA")});
+  });
+}
+
 void WithoutRows(MonthlyRun& run) {
   if (!run.Cria_Arquivo("LeiAto")) return;
   run.query("SELECT * FROM TABEMPRESA WHERE 1 = 0");
@@ -216,6 +232,24 @@ TEST(MonthlyRun, CancelClosesTheFileAsCancelledAndKeepsNoMarkNorLog) {
   ASSERT_GE(run->ui.shown.size(), 2u);
   EXPECT_EQ(run->ui.shown[run->ui.shown.size() - 2].text, "Progresso Cancelado");
   EXPECT_EQ(run->ui.shown.back().icon, Icon::Error);
+}
+
+TEST(MonthlyRun, MarksGoInBlocksAndEachRowGetsItsOwn) {
+  Installation inst(true);
+  inst.db().executeScript(
+      "SET TERM ^ ;\n"
+      "EXECUTE BLOCK AS DECLARE I INTEGER = 10; BEGIN WHILE (I <= 200) DO BEGIN "
+      "INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (:I, 'E' || :I); I = I + 1; END END^\n"
+      "SET TERM ; ^\n");
+  const WriterTable writers = {{"PessoaAM", &MarksManyRows}};
+  auto run = runPackage(inst, {.files = {"PessoaAM"}, .writers = &writers});
+  ASSERT_NE(run->result, RunResult::Failed);
+  const db::Dataset marks = inst.db().query("SELECT ADM, COUNT(*) AS N, MIN(EMPRESA) AS LO, MAX(EMPRESA) AS HI "
+                                            "FROM TABEMPRESA WHERE EMPRESA >= 10 GROUP BY ADM ORDER BY ADM");
+  ASSERT_EQ(marks.size(), 3u);
+  EXPECT_EQ(marks.at(0, "ADM").asString() + marks.at(0, "N").asString() + "/" + marks.at(0, "HI").asString(), "X91/100");
+  EXPECT_EQ(marks.at(1, "ADM").asString() + marks.at(1, "N").asString() + "/" + marks.at(1, "HI").asString(), "Y99/200");
+  EXPECT_EQ(marks.at(2, "ADM").asString() + marks.at(2, "N").asString() + "/" + marks.at(2, "LO").asString(), "Z1/150");
 }
 
 TEST(MonthlyRun, AnErrorInTheMiddleEndsTheRunAndRollsBackTheMarks) {

@@ -177,8 +177,9 @@ TEST(Cadastros, ActsAreMarkedSentOnlyWithACompleteFile) {
   const std::vector<int64_t> before = actsMarkedSent(inst);
   ASSERT_EQ(before, std::vector<int64_t>{6});
 
-  // The database refuses the mark of the third act: the run fails with the
-  // first three lines written.
+  // The database refuses the mark of the third act: the marks go in blocks,
+  // so the refusal comes when the file's last block is sent, and the run
+  // fails with the lines kept under the partial name and nothing marked.
   inst.db().executeScript(
       "CREATE EXCEPTION MARCA_RECUSADA 'marca recusada';\n"
       "SET TERM ^ ;\n"
@@ -189,7 +190,8 @@ TEST(Cadastros, ActsAreMarkedSentOnlyWithACompleteFile) {
   const auto failed = runPackage(inst, {.month = 1, .files = {"LeiAto"}});
   EXPECT_EQ(failed->result, generator::RunResult::Failed);
   const std::string expected = readFile(kData / "LeiAto-01.txt");
-  EXPECT_EQ(failed->file("LeiAto.txt.parcial"), expected.substr(0, expected.find("3101|4|")));
+  EXPECT_EQ(failed->file("LeiAto.txt.parcial"), expected);
+  EXPECT_FALSE(std::filesystem::exists(failed->folder / "LeiAto.txt"));
   EXPECT_EQ(actsMarkedSent(inst), before);
   inst.db().execute("DROP TRIGGER RECUSA_MARCA");
 
