@@ -249,7 +249,7 @@ void MonthlyRun::runModule(size_t step) {
     const auto it = writers_.find(name);
     if (it != writers_.end()) {
       written = written || chosen;
-      runWriter(it->second);
+      runWriter(name, it->second);
       if (cutShort_) return;
     } else if (chosen) {
       missing = true;
@@ -287,8 +287,12 @@ bool MonthlyRun::selectedAhead(size_t step, size_t writer) const {
   return false;
 }
 
-void MonthlyRun::runWriter(Writer writer) {
-  writer(*this);
+// A file without a writer of its own (null) is one the package carries empty.
+void MonthlyRun::runWriter(const std::string& file, Writer writer) {
+  if (writer)
+    writer(*this);
+  else
+    Cria_Arquivo(file);
   pending_.reset();
   if (!current_) return;
   // A writer may stop at a cancel anywhere: a file is complete only when the

@@ -32,7 +32,7 @@ inline const FieldValue emptyField;
 
 class MonthlyRun;
 using Writer = void (*)(MonthlyRun&);
-// Writers by file name.
+// Writers by file name; a null writer stands for a file carried empty.
 using WriterTable = std::map<std::string, Writer>;
 
 struct RunRequest {
@@ -136,7 +136,7 @@ class MonthlyRun {
   bool prepare(const RunRequest& request);
   void runModule(size_t step);
   void startQuery(const std::string& sql, const db::Params& params, size_t rows);
-  void runWriter(Writer writer);
+  void runWriter(const std::string& file, Writer writer);
   bool selectedAhead(size_t step, size_t writer) const;
   void advance();
   void Fechar_Arquivo(bool errors, bool records);

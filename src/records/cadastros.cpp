@@ -96,10 +96,6 @@ void LeiAto(MonthlyRun& run) {
   });
 }
 
-void InexistenciaDocumentoPessoa(MonthlyRun& run) {
-  if (!run.Cria_Arquivo("InexistenciaDocumentoPessoa")) return;
-}
-
 const RecordLayout kDocumentoPessoaAM{"DocumentoPessoaAM",
                                       {{"TIPODOC", "S", 2}, {"CPF", "S", 15}, {"TIPOOUTRO", "S", 2}, {"DOC", "S", 15}}};
 
@@ -112,10 +108,6 @@ void DocumentoPessoaAM(MonthlyRun& run) {
   run.eachRow([&](db::Dataset& q) {
     run.line(kDocumentoPessoaAM, {q.str("TIPODOC"), q.str("CPF"), q.str("TIPOOUTRO"), q.str("DOC")});
   });
-}
-
-void PublicacaoOrgaoOficial(MonthlyRun& run) {
-  if (!run.Cria_Arquivo("PublicacaoOrgaoOficial")) return;
 }
 
 const RecordLayout kCadastroSecretario{"CadastroSecretario",
@@ -207,14 +199,6 @@ void OrgaoOficial(MonthlyRun& run) {
   });
 }
 
-void BaixaOrgaoOficial(MonthlyRun& run) {
-  if (!run.Cria_Arquivo("BaixaOrgaoOficial")) return;
-}
-
-void InexistenciaOrgaoOficial(MonthlyRun& run) {
-  if (!run.Cria_Arquivo("InexistenciaOrgaoOficial")) return;
-}
-
 const RecordLayout kResponsavelModulo{"ResponsavelModulo",
                                       {{"IDPESSOA", "S", 7},
                                        {"código do cadastro", "S", 7},
@@ -262,14 +246,14 @@ void BaixaResponsavelModulo(MonthlyRun& run) {
 void registerCadastros(Registry& r) {
   r.add(kPessoaAM, &PessoaAM);
   r.add(kLeiAto, &LeiAto);
-  r.add("InexistenciaDocumentoPessoa", &InexistenciaDocumentoPessoa);
+  r.addEmpty("InexistenciaDocumentoPessoa");
   r.add(kDocumentoPessoaAM, &DocumentoPessoaAM);
-  r.add("PublicacaoOrgaoOficial", &PublicacaoOrgaoOficial);
+  r.addEmpty("PublicacaoOrgaoOficial");
   r.add(kCadastroSecretario, &CadastroSecretario);
   r.add(kBaixaSecretario, &BaixaSecretario);
   r.add(kOrgaoOficial, &OrgaoOficial);
-  r.add("BaixaOrgaoOficial", &BaixaOrgaoOficial);
-  r.add("InexistenciaOrgaoOficial", &InexistenciaOrgaoOficial);
+  r.addEmpty("BaixaOrgaoOficial");
+  r.addEmpty("InexistenciaOrgaoOficial");
   r.add(kResponsavelModulo, &ResponsavelModulo);
   r.add(kBaixaResponsavelModulo, &BaixaResponsavelModulo);
 }

@@ -252,36 +252,24 @@ void EmpenhoXContrato(MonthlyRun& run) {
   });
 }
 
-// ---- files the package carries empty ----
-
-void EstornoMovimentoRealizavel(MonthlyRun& run) { run.Cria_Arquivo("EstornoMovimentoRealizavel"); }
-void ReversaoEstornoEmpenho(MonthlyRun& run) { run.Cria_Arquivo("ReversaoEstornoEmpenho"); }
-void DespesaNaoEmpenhada(MonthlyRun& run) { run.Cria_Arquivo("DespesaNaoEmpenhada"); }
-void EstornoDespesaNaoEmpenhada(MonthlyRun& run) { run.Cria_Arquivo("EstornoDespesaNaoEmpenhada"); }
-void ApropriacaoDespesaNaoEmpenhada(MonthlyRun& run) { run.Cria_Arquivo("ApropriacaoDespesaNaoEmpenhada"); }
-void PagamentoDespesaNaoEmpenhada(MonthlyRun& run) { run.Cria_Arquivo("PagamentoDespesaNaoEmpenhada"); }
-void EstornoPagamentoDespesaNaoEmpenhada(MonthlyRun& run) { run.Cria_Arquivo("EstornoPagamentoDespesaNaoEmpenhada"); }
-void ReversaoFonteRestituivel(MonthlyRun& run) { run.Cria_Arquivo("ReversaoFonteRestituivel"); }
-void EstornoReversaoFonteRestituivel(MonthlyRun& run) { run.Cria_Arquivo("EstornoReversaoFonteRestituivel"); }
-
 }  // namespace
 
 void registerContabilDepositos(Registry& r) {
   r.add(kMovimentoRealizavel, &MovimentoRealizavel);
-  r.add("EstornoMovimentoRealizavel", &EstornoMovimentoRealizavel);
-  r.add("ReversaoEstornoEmpenho", &ReversaoEstornoEmpenho);
+  r.addEmpty("EstornoMovimentoRealizavel");
+  r.addEmpty("ReversaoEstornoEmpenho");
   r.add(kDepositoRestituivelPassivo, &DepositoRestituivelPassivo);
   r.add(kEstornoDepositoRestituivelPassivo, &EstornoDepositoRestituivelPassivo);
   r.add(kTransferenciaFinanceira, &TransferenciaFinanceira);
   r.add(kDiaria, &Diaria);
   r.add(kEmpenhoXContrato, &EmpenhoXContrato);
-  r.add("DespesaNaoEmpenhada", &DespesaNaoEmpenhada);
-  r.add("EstornoDespesaNaoEmpenhada", &EstornoDespesaNaoEmpenhada);
-  r.add("ApropriacaoDespesaNaoEmpenhada", &ApropriacaoDespesaNaoEmpenhada);
-  r.add("PagamentoDespesaNaoEmpenhada", &PagamentoDespesaNaoEmpenhada);
-  r.add("EstornoPagamentoDespesaNaoEmpenhada", &EstornoPagamentoDespesaNaoEmpenhada);
-  r.add("ReversaoFonteRestituivel", &ReversaoFonteRestituivel);
-  r.add("EstornoReversaoFonteRestituivel", &EstornoReversaoFonteRestituivel);
+  r.addEmpty("DespesaNaoEmpenhada");
+  r.addEmpty("EstornoDespesaNaoEmpenhada");
+  r.addEmpty("ApropriacaoDespesaNaoEmpenhada");
+  r.addEmpty("PagamentoDespesaNaoEmpenhada");
+  r.addEmpty("EstornoPagamentoDespesaNaoEmpenhada");
+  r.addEmpty("ReversaoFonteRestituivel");
+  r.addEmpty("EstornoReversaoFonteRestituivel");
 }
 
 }  // namespace quirana::records

@@ -386,26 +386,11 @@ void SaldoExercicioAnteriorContrapExecAntecipada(MonthlyRun& run) {
   });
 }
 
-// ---- files the package carries empty ----
-
-void IngressoAtualizacaoDivida(MonthlyRun& run) { run.Cria_Arquivo("IngressoAtualizacaoDivida"); }
-void CancelamentoAditivoConvenio(MonthlyRun& run) { run.Cria_Arquivo("CancelamentoAditivoConvenio"); }
-void ContrapartidaExecAntConvenio(MonthlyRun& run) { run.Cria_Arquivo("ContrapartidaExecAntConvenio"); }
-void ContrapartidaExecAntConvenioSIT(MonthlyRun& run) { run.Cria_Arquivo("ContrapartidaExecAntConvenioSIT"); }
-void RegularizacaoTransferenciaSIT(MonthlyRun& run) { run.Cria_Arquivo("RegularizacaoTransferenciaSIT"); }
-void EstornoContrapartidaExecAntConvenioSIT(MonthlyRun& run) { run.Cria_Arquivo("EstornoContrapartidaExecAntConvenioSIT"); }
-void EstornoContrapartidaExecAntConvenio(MonthlyRun& run) { run.Cria_Arquivo("EstornoContrapartidaExecAntConvenio"); }
-void ExecucaoAntecipadaOperacaoCredito(MonthlyRun& run) { run.Cria_Arquivo("ExecucaoAntecipadaOperacaoCredito"); }
-void EstornoExecucaoAntecipadaOperacaoCredito(MonthlyRun& run) { run.Cria_Arquivo("EstornoExecucaoAntecipadaOperacaoCredito"); }
-void EstornoIngressoAtualizacaoDivida(MonthlyRun& run) { run.Cria_Arquivo("EstornoIngressoAtualizacaoDivida"); }
-void RegistroPermutativoStatusDivida(MonthlyRun& run) { run.Cria_Arquivo("RegistroPermutativoStatusDivida"); }
-void EstornoRegistroPermutativoStatusDivida(MonthlyRun& run) { run.Cria_Arquivo("EstornoRegistroPermutativoStatusDivida"); }
-
 }  // namespace
 
 void registerContabilDividaConvenio(Registry& r) {
   r.add(kDivida, &Divida);
-  r.add("IngressoAtualizacaoDivida", &IngressoAtualizacaoDivida);
+  r.addEmpty("IngressoAtualizacaoDivida");
   r.add(kBaixaDivida, &BaixaDivida);
   r.add(kEstornoBaixaDivida, &EstornoBaixaDivida);
   r.add(kConvenio, &Convenio);
@@ -413,20 +398,20 @@ void registerContabilDividaConvenio(Registry& r) {
   r.add(kConvenioXFonte, &ConvenioXFonte);
   r.add(kFonteXConvenioSIT, &FonteXConvenioSIT);
   r.add(kAditivoConvenio, &AditivoConvenio);
-  r.add("CancelamentoAditivoConvenio", &CancelamentoAditivoConvenio);
-  r.add("ContrapartidaExecAntConvenio", &ContrapartidaExecAntConvenio);
+  r.addEmpty("CancelamentoAditivoConvenio");
+  r.addEmpty("ContrapartidaExecAntConvenio");
   r.add(kEmpenhoXConvenio, &EmpenhoXConvenio);
   r.add(kEmpenhoXConvenioSIT, &EmpenhoXConvenioSIT);
-  r.add("ContrapartidaExecAntConvenioSIT", &ContrapartidaExecAntConvenioSIT);
-  r.add("RegularizacaoTransferenciaSIT", &RegularizacaoTransferenciaSIT);
-  r.add("EstornoContrapartidaExecAntConvenioSIT", &EstornoContrapartidaExecAntConvenioSIT);
-  r.add("EstornoContrapartidaExecAntConvenio", &EstornoContrapartidaExecAntConvenio);
-  r.add("ExecucaoAntecipadaOperacaoCredito", &ExecucaoAntecipadaOperacaoCredito);
-  r.add("EstornoExecucaoAntecipadaOperacaoCredito", &EstornoExecucaoAntecipadaOperacaoCredito);
-  r.add("EstornoIngressoAtualizacaoDivida", &EstornoIngressoAtualizacaoDivida);
+  r.addEmpty("ContrapartidaExecAntConvenioSIT");
+  r.addEmpty("RegularizacaoTransferenciaSIT");
+  r.addEmpty("EstornoContrapartidaExecAntConvenioSIT");
+  r.addEmpty("EstornoContrapartidaExecAntConvenio");
+  r.addEmpty("ExecucaoAntecipadaOperacaoCredito");
+  r.addEmpty("EstornoExecucaoAntecipadaOperacaoCredito");
+  r.addEmpty("EstornoIngressoAtualizacaoDivida");
   r.add(kSaldoExercicioAnteriorContrapExecAntecipada, &SaldoExercicioAnteriorContrapExecAntecipada);
-  r.add("RegistroPermutativoStatusDivida", &RegistroPermutativoStatusDivida);
-  r.add("EstornoRegistroPermutativoStatusDivida", &EstornoRegistroPermutativoStatusDivida);
+  r.addEmpty("RegistroPermutativoStatusDivida");
+  r.addEmpty("EstornoRegistroPermutativoStatusDivida");
 }
 
 }  // namespace quirana::records

@@ -460,16 +460,6 @@ void LicitacaoXConvenioSIT(MonthlyRun& run) {
   });
 }
 
-// ---- LicitacaoXAcao, CancelamentoVencedorLicitacao: always empty ----
-
-void LicitacaoXAcao(MonthlyRun& run) {
-  if (!run.Cria_Arquivo("LicitacaoXAcao")) return;
-}
-
-void CancelamentoVencedorLicitacao(MonthlyRun& run) {
-  if (!run.Cria_Arquivo("CancelamentoVencedorLicitacao")) return;
-}
-
 // ---- VencedorLicitacao ----
 
 const RecordLayout kVencedorLicitacao = procurementLayout("VencedorLicitacao", {{"LOTELIC", "N", 9},
@@ -598,9 +588,9 @@ void registerLicitacoes(Registry& r) {
   r.add(kQuadroSocietario, &QuadroSocietario);
   r.add(kPropostaLicitacao, &PropostaLicitacao);
   r.add(kLicitacaoXConvenio, &LicitacaoXConvenio);
-  r.add("LicitacaoXAcao", &LicitacaoXAcao);
+  r.addEmpty("LicitacaoXAcao");
   r.add(kVencedorLicitacao, &VencedorLicitacao);
-  r.add("CancelamentoVencedorLicitacao", &CancelamentoVencedorLicitacao);
+  r.addEmpty("CancelamentoVencedorLicitacao");
   r.add(kCertidao, &Certidao);
   r.add(kComponenteComissaoLicitacao, &ComponenteComissaoLicitacao);
   r.add(kLicitacaoXConvenioSIT, &LicitacaoXConvenioSIT);

@@ -239,32 +239,6 @@ void PlanilhaOrcamento(MonthlyRun& run) {
   });
 }
 
-// ---- the files the court receives empty ----
-
-void MatriculaINSS(MonthlyRun& run) {
-  if (!run.Cria_Arquivo("MatriculaINSS")) return;
-}
-
-void CancelamentoMatriculaINSS(MonthlyRun& run) {
-  if (!run.Cria_Arquivo("CancelamentoMatriculaINSS")) return;
-}
-
-void CNDObra(MonthlyRun& run) {
-  if (!run.Cria_Arquivo("CNDObra")) return;
-}
-
-void PlanilhaExecucaoIndiretaAditivo(MonthlyRun& run) {
-  if (!run.Cria_Arquivo("PlanilhaExecucaoIndiretaAditivo")) return;
-}
-
-void ExecucaoIndiretaContrato(MonthlyRun& run) {
-  if (!run.Cria_Arquivo("ExecucaoIndiretaContrato")) return;
-}
-
-void ExecucaoIndiretaAditivo(MonthlyRun& run) {
-  if (!run.Cria_Arquivo("ExecucaoIndiretaAditivo")) return;
-}
-
 // ---- Acompanhamento ----
 
 const RecordLayout kAcompanhamento = measurementLayout(
@@ -408,15 +382,15 @@ void registerObras(Registry& r) {
   r.add(kIntervencaoXBem, &IntervencaoXBem);
   r.add(kResponsabilidadeTecnica, &ResponsabilidadeTecnica);
   r.add(kPlanilhaOrcamento, &PlanilhaOrcamento);
-  r.add("MatriculaINSS", &MatriculaINSS);
-  r.add("CancelamentoMatriculaINSS", &CancelamentoMatriculaINSS);
-  r.add("CNDObra", &CNDObra);
+  r.addEmpty("MatriculaINSS");
+  r.addEmpty("CancelamentoMatriculaINSS");
+  r.addEmpty("CNDObra");
   r.add(kAcompanhamento, &Acompanhamento);
   r.add(kMedicao, &Medicao);
   r.add(kPlanilhaExecucaoIndiretaContrato, &PlanilhaExecucaoIndiretaContrato);
-  r.add("PlanilhaExecucaoIndiretaAditivo", &PlanilhaExecucaoIndiretaAditivo);
-  r.add("ExecucaoIndiretaContrato", &ExecucaoIndiretaContrato);
-  r.add("ExecucaoIndiretaAditivo", &ExecucaoIndiretaAditivo);
+  r.addEmpty("PlanilhaExecucaoIndiretaAditivo");
+  r.addEmpty("ExecucaoIndiretaContrato");
+  r.addEmpty("ExecucaoIndiretaAditivo");
   r.add(kParalisacao, &Paralisacao);
   r.add(kDocumentoAcompanhamento, &DocumentoAcompanhamento);
   r.add(kAcaoXIntervencao, &AcaoXIntervencao);

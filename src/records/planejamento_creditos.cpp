@@ -661,14 +661,6 @@ void AvaliacaoIndicadorAno(MonthlyRun& run) {
   });
 }
 
-void AvaliacaoIndicadorXObjetivoMilenio(MonthlyRun& run) {
-  if (!run.Cria_Arquivo("AvaliacaoIndicadorXObjetivoMilenio")) return;
-}
-
-void AvaliacaoObjetivoMilenio(MonthlyRun& run) {
-  if (!run.Cria_Arquivo("AvaliacaoObjetivoMilenio")) return;
-}
-
 const RecordLayout kProjecaoReceita{"ProjecaoReceita",
                                     {{"IDPESSOA", "S", 7},
                                      {"código da lei do PPA", "S", 7},
@@ -716,14 +708,6 @@ void ProjecaoReceita(MonthlyRun& run) {
   });
 }
 
-void RevisaoPrevisaoInicialDespesa(MonthlyRun& run) {
-  if (!run.Cria_Arquivo("RevisaoPrevisaoInicialDespesa")) return;
-}
-
-void RevisaoAlteracaoOrcamentaria(MonthlyRun& run) {
-  if (!run.Cria_Arquivo("RevisaoAlteracaoOrcamentaria")) return;
-}
-
 }  // namespace
 
 void registerPlanejamentoCreditos(Registry& r) {
@@ -743,11 +727,11 @@ void registerPlanejamentoCreditos(Registry& r) {
   r.add(kAcaoAnoNaoCorrelacionada, &AcaoAnoNaoCorrelacionada);
   r.add(kAvaliacaoAcaoAno, &AvaliacaoAcaoAno);
   r.add(kAvaliacaoIndicadorAno, &AvaliacaoIndicadorAno);
-  r.add("AvaliacaoIndicadorXObjetivoMilenio", &AvaliacaoIndicadorXObjetivoMilenio);
-  r.add("AvaliacaoObjetivoMilenio", &AvaliacaoObjetivoMilenio);
+  r.addEmpty("AvaliacaoIndicadorXObjetivoMilenio");
+  r.addEmpty("AvaliacaoObjetivoMilenio");
   r.add(kProjecaoReceita, &ProjecaoReceita);
-  r.add("RevisaoPrevisaoInicialDespesa", &RevisaoPrevisaoInicialDespesa);
-  r.add("RevisaoAlteracaoOrcamentaria", &RevisaoAlteracaoOrcamentaria);
+  r.addEmpty("RevisaoPrevisaoInicialDespesa");
+  r.addEmpty("RevisaoAlteracaoOrcamentaria");
 }
 
 }  // namespace quirana::records

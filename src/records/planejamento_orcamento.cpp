@@ -460,10 +460,6 @@ void PrevisaoInicialReceita(MonthlyRun& run) {
   });
 }
 
-void RevisaoPrevisaoInicialReceita(MonthlyRun& run) {
-  if (!run.Cria_Arquivo("RevisaoPrevisaoInicialReceita")) return;
-}
-
 const RecordLayout kPrevisaoAtualizadaReceita{"PrevisaoAtualizadaReceita", joined({{{"IDPESSOA", "S", 7}},
                                                                                    revenueCodeFields("CODRE"),
                                                                                    {{"Mexer", "N", 4},
@@ -587,7 +583,7 @@ void registerPlanejamentoOrcamento(Registry& r) {
   r.add(kPrevisaoAtualizadaReceita, &PrevisaoAtualizadaReceita);
   r.add(kPlanoRecOrcamentaria, &PlanoRecOrcamentaria);
   r.add(kPrevisaoInicialReceita, &PrevisaoInicialReceita);
-  r.add("RevisaoPrevisaoInicialReceita", &RevisaoPrevisaoInicialReceita);
+  r.addEmpty("RevisaoPrevisaoInicialReceita");
   r.add(kProgramacaoFinanceira, &ProgramacaoFinanceira);
   r.add(kRiscosFiscaisLDO, &RiscosFiscaisLDO);
   r.add(kMetasAnuaisLDO, &MetasAnuaisLDO);

@@ -306,10 +306,6 @@ void DesativacaoContaBancaria(MonthlyRun& run) {
   });
 }
 
-void ReversaoDesativacaoContaBancaria(MonthlyRun& run) {
-  if (!run.Cria_Arquivo("ReversaoDesativacaoContaBancaria")) return;
-}
-
 // ---- ResponsavelContaBancaria, BaixaResponsavelContaBancaria ----
 
 const RecordLayout kResponsavelContaBancaria{
@@ -719,7 +715,7 @@ void registerTesouraria(Registry& r) {
   r.add(kMovimentoDiarioContaBancaria, &MovimentoDiarioContaBancaria);
   r.add(kContaBancariaCredor, &ContaBancariaCredor);
   r.add(kDesativacaoContaBancaria, &DesativacaoContaBancaria);
-  r.add("ReversaoDesativacaoContaBancaria", &ReversaoDesativacaoContaBancaria);
+  r.addEmpty("ReversaoDesativacaoContaBancaria");
   r.add(kResponsavelContaBancaria, &ResponsavelContaBancaria);
   r.add(kBaixaResponsavelContaBancaria, &BaixaResponsavelContaBancaria);
   r.add(kMovimentoMensalContaBancaria, &MovimentoMensalContaBancaria);

@@ -24,6 +24,8 @@ void Registry::add(const RecordLayout& layout, generator::Writer writer) {
 
 void Registry::add(const std::string& file, generator::Writer writer) { writers.emplace(file, writer); }
 
+void Registry::addEmpty(const std::string& file) { writers.emplace(file, nullptr); }
+
 namespace {
 
 const Registry& registry() {

@@ -19,8 +19,12 @@ using LayoutTable = std::map<std::string, const RecordLayout*>;
 struct Registry {
   // A writer and the layout of its file, which names it.
   void add(const RecordLayout& layout, generator::Writer writer);
-  // A writer whose file is always written empty: no layout of it is known.
+  // A writer of a file without a known layout (written empty, or under a
+  // gate of its own).
   void add(const std::string& file, generator::Writer writer);
+  // A file the package always carries empty: the run creates it when it is
+  // selected, with no writer of its own.
+  void addEmpty(const std::string& file);
 
   generator::WriterTable writers;
   LayoutTable layouts;
