@@ -17,6 +17,7 @@
 #include "generator/ledger_preparation.hpp"
 #include "generator/monthly_run.hpp"
 #include "records/code_parts.hpp"
+#include "records/movement_tables.hpp"
 #include "records/writers.hpp"
 #include "validation/checks_tesouraria.hpp"
 
@@ -184,12 +185,6 @@ void SaldoAnteriorCaixa(MonthlyRun& run) {
 }
 
 // ---- MovimentoDiarioCaixa, MovimentoDiarioContaBancaria ----
-
-// The month's rows of a movement table the chronological update filled.
-std::string monthRows(const generator::RunState& s, const std::string& table) {
-  return "SELECT * FROM " + table + " WHERE  IDPESSOA = " + s.IDPESSOA + " AND MES = " + s.Mes + " AND ANO = " +
-         s.Mexer + " ORDER BY CODIGO";
-}
 
 const RecordLayout kMovimentoDiarioCaixa{"MovimentoDiarioCaixa",
                                          joined<LayoutField>({{{"IDPESSOA", "S", 7}, {"CODIGO", "N", 9}, {"ANO", "N", 4}},

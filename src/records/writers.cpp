@@ -16,6 +16,9 @@ void registerLicitacoes(Registry& r);
 void registerObras(Registry& r);
 void registerTesouraria(Registry& r);
 void registerPatrimonio(Registry& r);
+void registerControleInterno(Registry& r);
+void registerFolha(Registry& r);
+void registerTributario(Registry& r);
 
 void Registry::add(const RecordLayout& layout, generator::Writer writer) {
   writers.emplace(layout.file, writer);
@@ -43,6 +46,9 @@ const Registry& registry() {
     registerObras(all);
     registerTesouraria(all);
     registerPatrimonio(all);
+    registerControleInterno(all);
+    registerFolha(all);
+    registerTributario(all);
     return all;
   }();
   return r;
