@@ -46,7 +46,6 @@ void HodometroHorimetro(MonthlyRun& run) {
   // last. A vehicle registered without initial KM reads 0 there.
   const std::string initial = "COALESCE(B.KMINICIAL, 0)";
   const std::string M = std::to_string(std::stoi(s.CbMes));
-  const std::string before = "EXTRACT(MONTH FROM X.DTPAG) < " + M;
   // The first reading: in January the initial KM; later the lowest KM of
   // the last day with requisitions before the month.
   const std::string start =
@@ -58,7 +57,8 @@ void HodometroHorimetro(MonthlyRun& run) {
                 ", 0), " + initial + ")";
   // The last reading: the highest KM of the month, or of the months before.
   const std::string end = "COALESCE(NULLIF(" + reading("MAX(Z.KM)", "Z", "X", "EXTRACT(MONTH FROM X.DTPAG) = " + M) +
-                          ", 0), NULLIF(" + reading("MAX(Z.KM)", "Z", "X", before) + ", 0), " + initial + ")";
+                          ", 0), NULLIF(" + reading("MAX(Z.KM)", "Z", "X", "EXTRACT(MONTH FROM X.DTPAG) < " + M) +
+                          ", 0), " + initial + ")";
   run.query(
       "SELECT B.CODIGO_BEM_PAR, B.PLACA, B.MODELO, "
       "CASE WHEN B.HORIMETRO = 'S' THEN '2' ELSE '1' END AS TIPOMEDIDOR, CAST(" +

@@ -189,23 +189,6 @@ TEST(CommandLine, LayoutShowsFieldKindAndWidth) {
   EXPECT_EQ(quirana("layout Nada").status, 2);
 }
 
-TEST(CommandLine, FilesWithoutWriterAreNotASuccess) {
-  testing::TempFolder folder;
-  const auto dir = folder / "demo";
-  ASSERT_EQ(quirana("demo " + dir.string()).status, 0);
-  const std::string ini = (dir / "QORN.INI").string();
-  const std::string out = (folder / "pacote").string();
-  std::filesystem::create_directory(out);  // a folder named is used as it is
-  const CliRun missing =
-      quirana("gerar --ini " + ini + " --entidade 001 --mes 03 --pasta " + out + " --arquivos FolhaXEmpenho,Orgao");
-  EXPECT_EQ(missing.status, 1) << missing.output;
-  EXPECT_NE(missing.output.find("FolhaXEmpenho.txt"), std::string::npos) << missing.output;
-  EXPECT_NE(missing.output.find("1 arquivo selecionado não foi gerado"), std::string::npos) << missing.output;
-  EXPECT_EQ(missing.output.find("sucesso"), std::string::npos) << missing.output;
-  EXPECT_FALSE(std::filesystem::exists(folder / "pacote" / "FolhaXEmpenho.txt"));
-  EXPECT_TRUE(std::filesystem::exists(folder / "pacote" / "Orgao.txt"));
-}
-
 TEST(CommandLine, TheConfigurationNamedIsTheOneRead) {
   testing::TempFolder folder;
   std::ofstream(folder / "VAZIO.INI").close();

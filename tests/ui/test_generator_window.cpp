@@ -51,8 +51,9 @@ void shot(QWidget* w, const QString& name) {
   w->grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name);
 }
 
-std::unique_ptr<TFrmGeraArquivos> openWindow(TDM& dm) {
-  auto w = std::make_unique<TFrmGeraArquivos>(dm, records::writerTable());
+std::unique_ptr<TFrmGeraArquivos> openWindow(TDM& dm,
+                                             const generator::WriterTable& writers = records::writerTable()) {
+  auto w = std::make_unique<TFrmGeraArquivos>(dm, writers);
   QSignalSpy ready(w.get(), &TFrmGeraArquivos::ready);
   w->resize(1100, 700);
   w->show();
@@ -244,11 +245,15 @@ class TestGeneratorWindow : public QObject {
   }
 
   // The generator's column in the main window is about 820 pixels wide on
-  // every screen: the whole result row shows there without scrolling.
+  // every screen: the whole result row shows there without scrolling. The
+  // table of writers here lacks two that the catalogue lists.
   void filesWithoutWriterGetNotGeneratedRowsAndTheRowFitsTheColumn() {
     testing::Installation inst(true);
     Boxes boxes;
-    auto w = openWindow(inst.dm());
+    generator::WriterTable writers = records::writerTable();
+    writers.erase("FolhaXEmpenho");
+    writers.erase("FolhaXPagamento");
+    auto w = openWindow(inst.dm(), writers);
     w->resize(819, 640);
     w->CbMes->setCurrentIndex(2);
     w->CkTodos->setChecked(false);
