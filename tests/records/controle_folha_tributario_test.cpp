@@ -8,7 +8,9 @@
 #include <set>
 
 #include "database/schema.hpp"
+#include "sequencing/sequence_run.hpp"
 #include "support/package_run.hpp"
+#include "support/recording_wait.hpp"
 
 namespace quirana {
 namespace {
@@ -118,6 +120,33 @@ TEST(ControleFolhaTributario, DemoOfMarch) {
   const auto second = runPackage(inst, {.month = 3, .files = allFiles()});
   for (const std::string& f : joined<std::string>({kControle, kTributario}))
     EXPECT_EQ(second->file(f + ".txt"), first->file(f + ".txt")) << f;
+}
+
+// The demo's fuel and collection rows are what the chronological numbering
+// makes of its requisitions and receipts: numbering the quarter again
+// changes none of them.
+TEST(ControleFolhaTributario, DemoRowsAreTheirNumbering) {
+  testing::Installation inst(true);
+  const auto rows = [&] {
+    std::string all;
+    for (const char* table : {"PR_CONSUMOCOMBUSTIVEL", "PR_DIARIOARRECADACAO", "PR_ESTORNODIARIOARRECADACAO"}) {
+      const db::Dataset d = inst.db().query(std::string("SELECT * FROM ") + table + " ORDER BY IDPESSOA, CODIGO");
+      for (size_t r = 0; r < d.size(); ++r) {
+        all += table;
+        for (size_t c = 0; c < d.columns().size(); ++c) all += "|" + d.at(r, c).asString();
+        all += "\n";
+      }
+    }
+    return all;
+  };
+  const std::string demo = rows();
+  RecordingUserInterface ui;
+  testing::RecordingWait wait;
+  for (int month = 1; month <= 3; ++month)
+    EXPECT_EQ(sequencing::SequenceRun(inst.dm(), ui, wait).execute({"1", month, {"27", "28", "29"}}),
+              sequencing::SequenceResult::Success)
+        << month;
+  EXPECT_EQ(rows(), demo);
 }
 
 // The demo's payroll of March 2014: salaries, their payments (February's
