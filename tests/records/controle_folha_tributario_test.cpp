@@ -49,9 +49,9 @@ std::vector<std::string> listed(const testing::PackageRun& run, const std::strin
 }
 
 const std::string kTruck = "(PLACA Nº AQT4B56, DESCRIÇÃO CARGO 1719 BASCULANTE)";
-const Message kTruckBackwards{
-    "HodometroHorimetro", 2, "Leitura final do hodômetro/horímetro (120030) menor que a leitura inicial (120300).",
-    "MÓDULO COMPRAS - REQUISIÇÕES (KM) E CADASTRO DE VEÍCULOS (KM INICIAL). \r" + kTruck};
+const Message kTruckBackwards{"HodometroHorimetro", 2,
+                              "Leitura final do hodômetro/horímetro (120030) menor que a leitura inicial (120300).",
+                              "MÓDULO COMPRAS - REQUISIÇÕES (KM) E CADASTRO DE VEÍCULOS (KM INICIAL). \r" + kTruck};
 
 // The municipality with the demo rows of these modules, and the fixture's
 // stock procedure, fuel products, a vehicle registered without initial KM
@@ -76,8 +76,8 @@ TEST_F(ControleTributario, FirstQuarter) {
     expectFiles(*run, "0" + std::to_string(month), files);
     for (const char* empty : {"EntradaExtraCombustivel.txt", "SaidaExtraCombustivel.txt"})
       EXPECT_EQ(run->observer.closedRow(empty)->picture, FilePicture::NoRecords);
-    EXPECT_EQ(testing::moduleLog(inst_, "INT"), month == 3 ? std::vector<Message>{kTruckBackwards}
-                                                           : std::vector<Message>{});
+    EXPECT_EQ(testing::moduleLog(inst_, "INT"),
+              month == 3 ? std::vector<Message>{kTruckBackwards} : std::vector<Message>{});
     EXPECT_EQ(testing::moduleLog(inst_, "TRB"), std::vector<Message>{});
   }
 }
@@ -110,7 +110,7 @@ TEST(ControleFolhaTributario, DemoOfMarch) {
     SCOPED_TRACE(f);
     const generator::FileRow* row = first->observer.closedRow(f + ".txt");
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->picture, empty.count(f)          ? FilePicture::NoRecords
+    EXPECT_EQ(row->picture, empty.count(f)              ? FilePicture::NoRecords
                             : f == "HodometroHorimetro" ? FilePicture::Errors
                                                         : FilePicture::Success);
   }

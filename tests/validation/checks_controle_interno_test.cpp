@@ -11,11 +11,10 @@ namespace {
 using Message = testing::CheckMessage;
 using Messages = std::vector<Message>;
 
-Messages hodometro(db::Value codigo, Decimal inicial, Decimal final) {
-  return testing::checkMessages({"CODIGO_BEM_PAR", "PLACA", "MODELO", "HINICIAL", "HFINAL"},
-                                {codigo, "AQT4B56", "CARGO 1719", inicial, final},
-                                [](const db::Dataset& ds) { return TMSG::HodometroHorimetro_MSG(ds); },
-                                "HodometroHorimetro");
+Messages hodometro(db::Value codigo, Decimal HINICIAL, Decimal HFINAL) {
+  return testing::checkMessages(
+      {"CODIGO_BEM_PAR", "PLACA", "MODELO", "HINICIAL", "HFINAL"}, {codigo, "AQT4B56", "CARGO 1719", HINICIAL, HFINAL},
+      [](const db::Dataset& ds) { return TMSG::HodometroHorimetro_MSG(ds); }, "HodometroHorimetro");
 }
 
 TEST(ChecksControleInterno, HodometroHorimetro) {
