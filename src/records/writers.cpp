@@ -16,6 +16,7 @@ void registerLicitacoes(Registry& r);
 void registerObras(Registry& r);
 void registerTesouraria(Registry& r);
 void registerPatrimonio(Registry& r);
+void registerContratos(Registry& r);
 
 void Registry::add(const RecordLayout& layout, generator::Writer writer) {
   writers.emplace(layout.file, writer);
@@ -43,6 +44,7 @@ const Registry& registry() {
     registerObras(all);
     registerTesouraria(all);
     registerPatrimonio(all);
+    registerContratos(all);
     return all;
   }();
   return r;
