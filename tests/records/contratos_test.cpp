@@ -86,19 +86,22 @@ TEST_F(Contratos, MarchPackageTwice) {
   }
 }
 
-// A contract of an earlier year whose code has no "/" keeps its whole code
-// as its number, and so does a term without one, instead of failing the
-// query.
-TEST_F(Contratos, CodesWithoutYear) {
+// Product codes the queries would otherwise choke on: a contract of an
+// earlier year whose code has no "/" keeps its whole code as its number,
+// and so does a term without one; a supply code that is no number is no
+// supply.
+TEST_F(Contratos, ProductCodesThatDoNotFailTheRun) {
   inst_->db().execute(
       "INSERT INTO CONTRATOS (CODIGO, ANO, ATAREGPRECO, CODIF, CONTRATONUM, DTASSI, EMPRESA, REGEXE, VALCON) "
       "VALUES ('88', 2011, 'N', 2702, '88-B', '2011-05-02', 1, '1', 1000.00)");
   inst_->db().execute("INSERT INTO CONTRATOSADITAMENTO (CONTRATO, TERMO, DTLAN, TIPOHIST) VALUES ('88', '4', "
                       "'2013-03-15', '5 - PRORROGAÇÃO')");
-  const auto run = testing::runPackage(*inst_, {.month = 3, .files = {"NumeroAditivoContrato"}});
-  EXPECT_EQ(run->result, RunResult::Success);
+  inst_->db().execute("UPDATE CONTRATOS SET TIPOCO = 'X' WHERE CODIGO = '20/2013'");
+  const auto run = testing::runPackage(*inst_, {.month = 3, .files = {"Contrato", "NumeroAditivoContrato"}});
+  EXPECT_EQ(run->result, RunResult::WithErrors);
   EXPECT_NE(run->file("NumeroAditivoContrato.txt").find("3101|4|2013|1|1|88|2011|76123456000100|\r\n"),
             std::string::npos);
+  EXPECT_NE(run->file("Contrato.txt").find("|2013-12-31|2|S|N|N|1|1||1||0000000450000.00|\r\n"), std::string::npos);
 }
 
 }  // namespace
