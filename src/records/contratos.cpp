@@ -56,15 +56,18 @@ const std::string kParty = "'1' AS TIPOPARTE, " + supplierDocumentType("E") + " 
 
 const std::vector<LayoutField> kPartyFields = {{"TIPOPARTE", "S", 2}, {"TIPODOC_RESP", "S", 2}, {"DOC_RESP", "S", 15}};
 
-std::vector<FieldValue> party(const db::Dataset& q) { return {q.str("TIPOPARTE"), q.str("TIPODOC_RESP"), q.str("DOC_RESP")}; }
+std::vector<FieldValue> party(const db::Dataset& q) {
+  return {q.str("TIPOPARTE"), q.str("TIPODOC_RESP"), q.str("DOC_RESP")};
+}
 
-// The entity's addenda dated in the month, with their contract and its
-// contractor; `kinds` limits the kinds.
-std::string addendaOfTheMonth(const RunState& s, const std::string& kinds = "") {
+// The entity's addenda dated in the month, with their contract B; the
+// contractor E joins in when `contractor`, and `kinds` limits the kinds.
+std::string addendaOfTheMonth(const RunState& s, bool contractor, const std::string& kinds = "") {
   return " FROM CONTRATOSADITAMENTO A INNER JOIN CONTRATOS B ON B.CODIGO = A.CONTRATO "
-         "INNER JOIN TABEMPRESA D ON D.EMPRESA = B.EMPRESA INNER JOIN DESFOR E ON E.CODIF = B.CODIF "
-         "WHERE D.CODAUDESP = " +
-         s.IDPESSOA + " AND EXTRACT(MONTH FROM A.DTLAN) = " + s.Mes + " AND EXTRACT(YEAR FROM A.DTLAN) = " + s.Mexer +
+         "INNER JOIN TABEMPRESA D ON D.EMPRESA = B.EMPRESA " +
+         std::string(contractor ? "INNER JOIN DESFOR E ON E.CODIF = B.CODIF " : "") +
+         "WHERE D.CODAUDESP = " + s.IDPESSOA + " AND EXTRACT(MONTH FROM A.DTLAN) = " + s.Mes +
+         " AND EXTRACT(YEAR FROM A.DTLAN) = " + s.Mexer +
          (kinds.empty() ? "" : " AND " + kKind + " IN (" + kinds + ")");
 }
 
@@ -103,7 +106,6 @@ const RecordLayout kContrato{"Contrato", joined<LayoutField>({{{"IDPESSOA", "S",
 void Contrato(MonthlyRun& run) {
   if (!run.Cria_Arquivo("Contrato")) return;
   const auto& s = run.state();
-  const std::string guarantees = "('CA', 'TI', 'SE', 'FI', 'SG')";
   // The supply code is read as text: a code that is no number is no supply
   // instead of a failed run.
   run.query("SELECT DISTINCT " + contractKey("A", true) + ", A.CODIGO AS CONTRATO, " + beforeSlash("A.CODIGO") +
@@ -113,11 +115,9 @@ void Contrato(MonthlyRun& run) {
             "WHEN TRIM(COALESCE(A.MULTA_INADIMPLENCIA, '')) <> '' THEN 2 ELSE 3 END AS TIPOMULTA, "
             "CASE A.GARANT WHEN 'CA' THEN '1' WHEN 'TI' THEN '2' WHEN 'SE' THEN '3' WHEN 'FI' THEN '4' "
             "WHEN 'SG' THEN '5' ELSE '99' END AS TIPOGARANT, "
-            "CASE WHEN A.GARANT IN " +
-            guarantees +
-            " THEN '' ELSE 'OUTRAS GARANTIAS' END AS DESCR_GARANT, CAST(A.VALCON AS NUMERIC(18,2)) AS VALCON "
-            "FROM CONTRATOS A LEFT JOIN DESPES B ON B.CONTRATO = A.CODIGO "
-            "INNER JOIN TABEMPRESA D ON D.EMPRESA = A.EMPRESA LEFT JOIN DESFOR E ON E.CODIF = A.CODIF" +
+            "CASE WHEN A.GARANT IN ('CA', 'TI', 'SE', 'FI', 'SG') THEN '' ELSE 'OUTRAS GARANTIAS' END AS DESCR_GARANT, "
+            "CAST(A.VALCON AS NUMERIC(18,2)) AS VALCON "
+            "FROM CONTRATOS A INNER JOIN TABEMPRESA D ON D.EMPRESA = A.EMPRESA" +
             signedInMonth(s));
   run.eachRow([&](db::Dataset& q) {
     // The court validates only the contracts of the new layout's years.
@@ -151,8 +151,7 @@ void ContratoXConvenio(MonthlyRun& run) {
   const auto& s = run.state();
   run.query(agreements(s, "B.SEQ_ORDCRO AS SEQ_CONV", false));
   run.eachRow([&](db::Dataset& q) {
-    run.line(kContratoXConvenio,
-             joined<FieldValue>({{s.IDPESSOA}, key(q), {q.str("SEQ_CONV"), q.str("ANO_CONV")}}));
+    run.line(kContratoXConvenio, joined<FieldValue>({{s.IDPESSOA}, key(q), {q.str("SEQ_CONV"), q.str("ANO_CONV")}}));
   });
 }
 
@@ -170,11 +169,10 @@ void ContratoXConvenioSIT(MonthlyRun& run) {
 
 // ---- ParteContrato ----
 
-const RecordLayout kParteContrato{"ParteContrato", joined<LayoutField>({{{"IDPESSOA", "S", 7}},
-                                                                        keyFields(),
-                                                                        {{"TIPOPARTE", "S", 2},
-                                                                         {"TIPODOC_RESP", "S", 2},
-                                                                         {"DOC_RESP", "S", 15}}})};
+const RecordLayout kParteContrato{
+    "ParteContrato", joined<LayoutField>({{{"IDPESSOA", "S", 7}},
+                                          keyFields(),
+                                          {{"TIPOPARTE", "S", 2}, {"TIPODOC_RESP", "S", 2}, {"DOC_RESP", "S", 15}}})};
 
 void ParteContrato(MonthlyRun& run) {
   if (!run.Cria_Arquivo("ParteContrato")) return;
@@ -182,10 +180,10 @@ void ParteContrato(MonthlyRun& run) {
   // The contracts signed in the month and those of any year with an
   // addendum dated in it.
   const std::string contracts = " INNER JOIN TABEMPRESA D ON D.EMPRESA = A.EMPRESA ";
-  const std::string filter = " LEFT JOIN CONTRATOSADITAMENTO CA ON CA.CONTRATO = A.CODIGO WHERE D.CODAUDESP = " +
-                             s.IDPESSOA + " AND ((EXTRACT(MONTH FROM A.DTASSI) = " + s.Mes + " AND A.ANO = " +
-                             s.Mexer + ") OR (EXTRACT(MONTH FROM CA.DTLAN) = " + s.Mes +
-                             " AND EXTRACT(YEAR FROM CA.DTLAN) = " + s.Mexer + ")) ";
+  const std::string filter =
+      " LEFT JOIN CONTRATOSADITAMENTO CA ON CA.CONTRATO = A.CODIGO WHERE D.CODAUDESP = " + s.IDPESSOA +
+      " AND ((EXTRACT(MONTH FROM A.DTASSI) = " + s.Mes + " AND A.ANO = " + s.Mexer +
+      ") OR (EXTRACT(MONTH FROM CA.DTLAN) = " + s.Mes + " AND EXTRACT(YEAR FROM CA.DTLAN) = " + s.Mexer + ")) ";
   const auto branch = [&](const std::string& tipo, const std::string& doctype, const std::string& document,
                           const std::string& joins) {
     return "SELECT DISTINCT A.CODIGO, " + contractKey("A", false) + ", '" + tipo + "' AS TIPOPARTE, CAST(" + doctype +
@@ -196,14 +194,15 @@ void ParteContrato(MonthlyRun& run) {
   const TMSG::PessoaIndex people(run.dm().CdsPessoa());
   // The accountant signs for the entity twice, as its representative and
   // as the contracting party.
-  run.query(branch("5", "'2'", "D.CPF_CONT", contractor) + " UNION " + branch("3", "'2'", "D.CPF_CONT", contractor) +
-            " UNION " + branch("1", supplierDocumentType("E"), "E.INSMF", contractor) + " UNION " +
-            branch("2", supplierDocumentType("F"), "F.INSMF",
-                   contractor +
-                       " INNER JOIN DESFOR_SOCIOS B ON B.CODIF = E.CODIF INNER JOIN DESFOR F ON F.CODIF = B.CODIF_SOCIO") +
-            " UNION " +
-            branch("4", "'2'", "B.CPF",
-                   "LEFT JOIN DESFOR E ON E.CODIF = A.CODIF INNER JOIN CPFCONTRATOS B ON B.CONTRATO = A.CODIGO"));
+  run.query(
+      branch("5", "'2'", "D.CPF_CONT", contractor) + " UNION " + branch("3", "'2'", "D.CPF_CONT", contractor) +
+      " UNION " + branch("1", supplierDocumentType("E"), "E.INSMF", contractor) + " UNION " +
+      branch("2", supplierDocumentType("F"), "F.INSMF",
+             contractor +
+                 " INNER JOIN DESFOR_SOCIOS B ON B.CODIF = E.CODIF INNER JOIN DESFOR F ON F.CODIF = B.CODIF_SOCIO") +
+      " UNION " +
+      branch("4", "'2'", "B.CPF",
+             "LEFT JOIN DESFOR E ON E.CODIF = A.CODIF INNER JOIN CPFCONTRATOS B ON B.CONTRATO = A.CODIGO"));
   run.eachRow([&](db::Dataset& q) {
     run.check(TMSG::ParteContrato_MSG(q, people));
     run.line(kParteContrato, joined<FieldValue>({{s.IDPESSOA}, key(q), party(q)}));
@@ -212,12 +211,11 @@ void ParteContrato(MonthlyRun& run) {
 
 // ---- ValorContratado ----
 
-const RecordLayout kValorContratado{"ValorContratado", joined<LayoutField>({{{"IDPESSOA", "S", 7}},
-                                                                            keyFields(),
-                                                                            {{"TIPOPARTE", "S", 2},
-                                                                             {"TIPODOC", "S", 2},
-                                                                             {"CONTRATADO", "S", 15},
-                                                                             {"VALCON", "V", 16}}})};
+const RecordLayout kValorContratado{
+    "ValorContratado",
+    joined<LayoutField>({{{"IDPESSOA", "S", 7}},
+                         keyFields(),
+                         {{"TIPOPARTE", "S", 2}, {"TIPODOC", "S", 2}, {"CONTRATADO", "S", 15}, {"VALCON", "V", 16}}})};
 
 void ValorContratado(MonthlyRun& run) {
   if (!run.Cria_Arquivo("ValorContratado")) return;
@@ -229,9 +227,8 @@ void ValorContratado(MonthlyRun& run) {
             signedInMonth(s));
   run.eachRow([&](db::Dataset& q) {
     run.line(kValorContratado,
-             joined<FieldValue>({{s.IDPESSOA},
-                                 key(q),
-                                 {q.str("TIPOPARTE"), q.str("TIPODOC"), q.str("CONTRATADO"), q.str("VALCON")}}));
+             joined<FieldValue>(
+                 {{s.IDPESSOA}, key(q), {q.str("TIPOPARTE"), q.str("TIPODOC"), q.str("CONTRATADO"), q.str("VALCON")}}));
   });
 }
 
@@ -277,23 +274,23 @@ void RecursoOrcamentarioContrato(MonthlyRun& run) {
             s.Mexer + " GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18");
   run.eachRow([&](db::Dataset& q) {
     run.line(kRecursoOrcamentarioContrato,
-             joined<FieldValue>({{s.IDPESSOA},
-                                 key(q),
-                                 {q.str("FONTE"), q.str("CATEGORIA"), q.str("GRUPO"), q.str("MODALIDADE"),
-                                  q.str("ELEMENTO"), q.str("DESDOBRO"), q.str("DETALHE"), s.Mexer, q.str("ORGAO"),
-                                  q.str("UNIDADE"), q.str("FUNCAO"), q.str("SUBFUNCAO"), q.str("PROGRAMA"),
-                                  q.str("PROJATIV"), s.Mexer, q.str("VALOR")}}));
+             joined<FieldValue>(
+                 {{s.IDPESSOA},
+                  key(q),
+                  {q.str("FONTE"), q.str("CATEGORIA"), q.str("GRUPO"), q.str("MODALIDADE"), q.str("ELEMENTO"),
+                   q.str("DESDOBRO"), q.str("DETALHE"), s.Mexer, q.str("ORGAO"), q.str("UNIDADE"), q.str("FUNCAO"),
+                   q.str("SUBFUNCAO"), q.str("PROGRAMA"), q.str("PROJATIV"), s.Mexer, q.str("VALOR")}}));
   });
 }
 
 // ---- ContratoXLicitacao ----
 
-const RecordLayout kContratoXLicitacao{"ContratoXLicitacao", joined<LayoutField>({{{"IDPESSOA", "S", 7}},
-                                                                                  keyFields(),
-                                                                                  {{"EMPRESA_LIC", "N", 7},
-                                                                                   {"NUMPRO", "S", 9},
-                                                                                   {"ano da licitação", "N", 4},
-                                                                                   {"MODALI", "S", 2}}})};
+const RecordLayout kContratoXLicitacao{
+    "ContratoXLicitacao",
+    joined<LayoutField>(
+        {{{"IDPESSOA", "S", 7}},
+         keyFields(),
+         {{"EMPRESA_LIC", "N", 7}, {"NUMPRO", "S", 9}, {"ano da licitação", "N", 4}, {"MODALI", "S", 2}}})};
 
 void ContratoXLicitacao(MonthlyRun& run) {
   if (!run.Cria_Arquivo("ContratoXLicitacao")) return;
@@ -306,9 +303,8 @@ void ContratoXLicitacao(MonthlyRun& run) {
             signedInMonth(s));
   run.eachRow([&](db::Dataset& q) {
     run.line(kContratoXLicitacao,
-             joined<FieldValue>({{s.IDPESSOA},
-                                 key(q),
-                                 {q.str("EMPRESA_LIC"), q.str("NUMPRO"), q.str("ANO_LIC"), q.str("MODALI")}}));
+             joined<FieldValue>(
+                 {{s.IDPESSOA}, key(q), {q.str("EMPRESA_LIC"), q.str("NUMPRO"), q.str("ANO_LIC"), q.str("MODALI")}}));
   });
 }
 
@@ -321,11 +317,7 @@ const RecordLayout kNumeroAditivoContrato{
 void NumeroAditivoContrato(MonthlyRun& run) {
   if (!run.Cria_Arquivo("NumeroAditivoContrato")) return;
   const auto& s = run.state();
-  run.query("SELECT DISTINCT " + contractKey("B", false) + ", " + kTerm +
-            " FROM CONTRATOSADITAMENTO A INNER JOIN CONTRATOS B ON B.CODIGO = A.CONTRATO "
-            "INNER JOIN TABEMPRESA D ON D.EMPRESA = B.EMPRESA WHERE D.CODAUDESP = " +
-            s.IDPESSOA + " AND EXTRACT(MONTH FROM A.DTLAN) = " + s.Mes + " AND EXTRACT(YEAR FROM A.DTLAN) = " +
-            s.Mexer);
+  run.query("SELECT DISTINCT " + contractKey("B", false) + ", " + kTerm + addendaOfTheMonth(s, false));
   run.eachRow([&](db::Dataset& q) {
     run.line(kNumeroAditivoContrato, joined<FieldValue>({{s.IDPESSOA, q.str("TERMO"), q.str("ANO_ADIT")}, key(q)}));
   });
@@ -342,8 +334,8 @@ void AditivoContrato(MonthlyRun& run) {
   const std::string history = "UPPER(A.TIPOHIST) LIKE ";
   const auto branch = [&](const std::string& tipoAditivo, const std::string& tipo, const std::string& kinds) {
     return "SELECT DISTINCT B.CODIGO, A.DTLAN, " + contractKey("B", false) + ", " + kTerm + ", " + tipoAditivo +
-           " AS TIPOADITIVO, " + tipo + " AS TIPO, " + K + " AS TIPOPOER, " + kParty + addendaOfTheMonth(s) + " AND " +
-           K + kinds;
+           " AS TIPOADITIVO, " + tipo + " AS TIPO, " + K + " AS TIPOPOER, " + kParty + addendaOfTheMonth(s, true) +
+           " AND " + K + kinds;
   };
   // An addendum of value and term (98) is sent once as each.
   run.query(
@@ -357,11 +349,11 @@ void AditivoContrato(MonthlyRun& run) {
       " UNION ALL " + branch("'1'", "'5'", " = '98'") + " UNION ALL " + branch("'4'", "'2'", " = '98'"));
   run.eachRow([&](db::Dataset& q) {
     run.check(TMSG::AditivoContrato_MSG(q));
-    run.line(kAditivoContrato, joined<FieldValue>({{s.IDPESSOA, q.str("TERMO"), q.str("ANO_ADIT"),
-                                                    q.str("TIPOADITIVO"), q.str("TIPO")},
-                                                   key(q),
-                                                   party(q),
-                                                   {q.str("DTLAN")}}));
+    run.line(kAditivoContrato,
+             joined<FieldValue>({{s.IDPESSOA, q.str("TERMO"), q.str("ANO_ADIT"), q.str("TIPOADITIVO"), q.str("TIPO")},
+                                 key(q),
+                                 party(q),
+                                 {q.str("DTLAN")}}));
   });
 }
 
@@ -375,16 +367,16 @@ void addendaOfKinds(MonthlyRun& run, const RecordLayout& layout, const std::stri
   const auto& s = run.state();
   run.query("SELECT DISTINCT B.CODIGO, " + contractKey("B", false) + ", " + kTerm + ", '" + tipoAditivo +
             "' AS TIPOADITIVO, " + operation + " AS TIPOOPER, " + kParty + ", " + columns +
-            addendaOfTheMonth(s, kinds));
+            addendaOfTheMonth(s, true, kinds));
   run.eachRow([&](db::Dataset& q) {
     run.check(TMSG::AditivoContrato_MSG(q));
     std::vector<FieldValue> own;
     for (const std::string& f : fields) own.push_back(q.str(f));
-    run.line(layout, joined<FieldValue>({{s.IDPESSOA, q.str("TERMO"), q.str("ANO_ADIT"), q.str("TIPOADITIVO"),
-                                          q.str("TIPOOPER")},
-                                         key(q),
-                                         party(q),
-                                         own}));
+    run.line(layout, joined<FieldValue>(
+                         {{s.IDPESSOA, q.str("TERMO"), q.str("ANO_ADIT"), q.str("TIPOADITIVO"), q.str("TIPOOPER")},
+                          key(q),
+                          party(q),
+                          own}));
   });
 }
 
@@ -409,8 +401,8 @@ const RecordLayout kAditivoPrazoContrato =
 void AditivoPrazoContrato(MonthlyRun& run) {
   if (!run.Cria_Arquivo("AditivoPrazoContrato")) return;
   addendaOfKinds(run, kAditivoPrazoContrato, "'5', '6', '98'", "1",
-                 "CASE WHEN " + kKind + " = '98' THEN '5' ELSE " + kKind + " END",
-                 "A.DATAENCERRAMENTO, " + kDescr, {"DATAENCERRAMENTO", "DESCR"});
+                 "CASE WHEN " + kKind + " = '98' THEN '5' ELSE " + kKind + " END", "A.DATAENCERRAMENTO, " + kDescr,
+                 {"DATAENCERRAMENTO", "DESCR"});
 }
 
 const RecordLayout kOutroAditivoContrato = addendumLayout("OutroAditivoContrato", "TIPOOER", {{"DESCR", "S", 250}});
@@ -423,9 +415,9 @@ void OutroAditivoContrato(MonthlyRun& run) {
 // ---- PublicacaoContrato ----
 
 const RecordLayout kPublicacaoContrato{
-    "PublicacaoContrato", joined<LayoutField>({{{"IDPESSOA", "S", 7}},
-                                               keyFields("nrCNPJOrigem"),
-                                               {{"CDORGAOOFICIAL", "S", 7}, {"DTPUBL", "DTRACO", 10}}})};
+    "PublicacaoContrato",
+    joined<LayoutField>(
+        {{{"IDPESSOA", "S", 7}}, keyFields("nrCNPJOrigem"), {{"CDORGAOOFICIAL", "S", 7}, {"DTPUBL", "DTRACO", 10}}})};
 
 void PublicacaoContrato(MonthlyRun& run) {
   if (!run.Cria_Arquivo("PublicacaoContrato")) return;
@@ -437,36 +429,29 @@ void PublicacaoContrato(MonthlyRun& run) {
             signedInMonth(s));
   run.eachRow([&](db::Dataset& q) {
     run.check(TMSG::PublicacaoContrato_MSG(q));
-    run.line(kPublicacaoContrato, joined<FieldValue>({{s.IDPESSOA},
-                                                      key(q, "NRCNPJORIGEM"),
-                                                      {q.str("CDORGAOOFICIAL"), q.str("DTPUBL")}}));
+    run.line(kPublicacaoContrato,
+             joined<FieldValue>({{s.IDPESSOA}, key(q, "NRCNPJORIGEM"), {q.str("CDORGAOOFICIAL"), q.str("DTPUBL")}}));
   });
 }
 
 // ---- PublicacaoAditivoContrato ----
 
 const RecordLayout kPublicacaoAditivoContrato{
-    "PublicacaoAditivoContrato",
-    joined<LayoutField>({{{"IDPESSOA", "S", 7}, {"TERMO", "S", 9}, {"ANO_ADIT", "N", 4}},
-                         keyFields("nrCNPJOrigem"),
-                         {{"CDORGAOOFICIAL", "S", 7}, {"dtpublicacao", "DTRACO", 10}}})};
+    "PublicacaoAditivoContrato", joined<LayoutField>({{{"IDPESSOA", "S", 7}, {"TERMO", "S", 9}, {"ANO_ADIT", "N", 4}},
+                                                      keyFields("nrCNPJOrigem"),
+                                                      {{"CDORGAOOFICIAL", "S", 7}, {"dtpublicacao", "DTRACO", 10}}})};
 
 void PublicacaoAditivoContrato(MonthlyRun& run) {
   if (!run.Cria_Arquivo("PublicacaoAditivoContrato")) return;
   const auto& s = run.state();
   run.query("SELECT DISTINCT " + kTerm + ", " + contractKey("B", true, "NRCNPJORIGEM") + ", B.CODIGO AS CONTRATO, " +
-            beforeSlash("B.CODIGO") +
-            " AS CODIGO, A.TCE_CODORGAOOFICIAL AS CDORGAOOFICIAL, A.DTPUBLICACAO FROM CONTRATOSADITAMENTO A "
-            "INNER JOIN CONTRATOS B ON B.CODIGO = A.CONTRATO INNER JOIN TABEMPRESA D ON D.EMPRESA = B.EMPRESA "
-            "WHERE D.CODAUDESP = " +
-            s.IDPESSOA + " AND EXTRACT(MONTH FROM A.DTLAN) = " + s.Mes + " AND EXTRACT(YEAR FROM A.DTLAN) = " +
-            s.Mexer);
+            beforeSlash("B.CODIGO") + " AS CODIGO, A.TCE_CODORGAOOFICIAL AS CDORGAOOFICIAL, A.DTPUBLICACAO" +
+            addendaOfTheMonth(s, false));
   run.eachRow([&](db::Dataset& q) {
     run.check(TMSG::PublicacaoAditivoContrato_MSG(q));
-    run.line(kPublicacaoAditivoContrato,
-             joined<FieldValue>({{s.IDPESSOA, q.str("TERMO"), q.str("ANO_ADIT")},
-                                 key(q, "NRCNPJORIGEM"),
-                                 {q.str("CDORGAOOFICIAL"), q.str("DTPUBLICACAO")}}));
+    run.line(kPublicacaoAditivoContrato, joined<FieldValue>({{s.IDPESSOA, q.str("TERMO"), q.str("ANO_ADIT")},
+                                                             key(q, "NRCNPJORIGEM"),
+                                                             {q.str("CDORGAOOFICIAL"), q.str("DTPUBLICACAO")}}));
   });
 }
 

@@ -39,7 +39,8 @@ bool PessoaIndex::contains(const std::string& TIPODOC, const std::string& DOC) c
 }
 
 bool Contrato_MSG(const db::Dataset& cds) {
-  bool logged = blank(cds, "CONTRATONUM", "Contrato", "O Número Detalhado do Contrato não pode ser vazio.", contract(cds));
+  bool logged =
+      blank(cds, "CONTRATONUM", "Contrato", "O Número Detalhado do Contrato não pode ser vazio.", contract(cds));
   if (trimBlanks(cds.str("CONTRATONUM")).find('/') != std::string_view::npos) {
     Log("Contrato", "O Número Detalhado do Contrato possui caracter inválido.", contract(cds), line(cds));
     logged = true;

@@ -48,7 +48,8 @@ class Contratos : public ::testing::Test {
 };
 
 const std::string kCadastro = "MÓDULO CONTAS - CADASTRO DE CONTRATOS\r (CONTRATO Nº ";
-const std::string kSemParte = "A combinação entre o Tipo e Número do Documento da Parte não existe na tabela de Pessoas";
+const std::string kSemParte =
+    "A combinação entre o Tipo e Número do Documento da Parte não existe na tabela de Pessoas";
 
 TEST_F(Contratos, MarchPackageTwice) {
   for (int pass = 0; pass < 2; ++pass) {
@@ -94,8 +95,9 @@ TEST_F(Contratos, ProductCodesThatDoNotFailTheRun) {
   inst_->db().execute(
       "INSERT INTO CONTRATOS (CODIGO, ANO, ATAREGPRECO, CODIF, CONTRATONUM, DTASSI, EMPRESA, REGEXE, VALCON) "
       "VALUES ('88', 2011, 'N', 2702, '88-B', '2011-05-02', 1, '1', 1000.00)");
-  inst_->db().execute("INSERT INTO CONTRATOSADITAMENTO (CONTRATO, TERMO, DTLAN, TIPOHIST) VALUES ('88', '4', "
-                      "'2013-03-15', '5 - PRORROGAÇÃO')");
+  inst_->db().execute(
+      "INSERT INTO CONTRATOSADITAMENTO (CONTRATO, TERMO, DTLAN, TIPOHIST) VALUES ('88', '4', "
+      "'2013-03-15', '5 - PRORROGAÇÃO')");
   inst_->db().execute("UPDATE CONTRATOS SET TIPOCO = 'X' WHERE CODIGO = '20/2013'");
   const auto run = testing::runPackage(*inst_, {.month = 3, .files = {"Contrato", "NumeroAditivoContrato"}});
   EXPECT_EQ(run->result, RunResult::WithErrors);

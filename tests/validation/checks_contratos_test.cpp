@@ -43,8 +43,7 @@ TEST(ChecksContratos, ParteContrato) {
   EXPECT_EQ(check("2", "12345678909"), Messages{});
   EXPECT_EQ(check("3", "23456789000195"), Messages{});
   // The type is part of the key.
-  EXPECT_EQ(check("3", "12345678909"),
-            (Messages{{2, texto, kCadastro + "20/2013)\r (DOCUMENTO Nº 12345678909)"}}));
+  EXPECT_EQ(check("3", "12345678909"), (Messages{{2, texto, kCadastro + "20/2013)\r (DOCUMENTO Nº 12345678909)"}}));
   EXPECT_EQ(check(null, null), (Messages{{2, texto, kCadastro + "20/2013)\r (DOCUMENTO Nº )"}}));
 }
 
