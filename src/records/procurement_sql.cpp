@@ -14,11 +14,15 @@ std::string documentDigits(const std::string& column) {
   return "REPLACE(REPLACE(REPLACE(" + column + ",'.',''),'-',''),'/','')";
 }
 
+std::string beforeSlash(const std::string& column) {
+  return "CASE WHEN POSITION('/' IN " + column + ") > 0 THEN SUBSTRING(" + column + " FROM 1 FOR POSITION('/' IN " +
+         column + ") - 1) ELSE " + column + " END";
+}
+
 std::string contractNumber(const std::string& contratos) {
   const std::string& c = contratos;
-  return "CASE WHEN " + c + ".ANO < (SELECT MEXER FROM CADCLI) THEN CASE WHEN POSITION('/' IN " + c +
-         ".CODIGO) > 0 THEN SUBSTRING(" + c + ".CODIGO FROM 1 FOR POSITION('/' IN " + c + ".CODIGO) - 1) ELSE " + c +
-         ".CODIGO END ELSE " + c + ".CONTRATONUM END";
+  return "CASE WHEN " + c + ".ANO < (SELECT MEXER FROM CADCLI) THEN " + beforeSlash(c + ".CODIGO") + " ELSE " + c +
+         ".CONTRATONUM END";
 }
 
 std::string supplierDocumentType(const std::string& desfor) {

@@ -19,6 +19,10 @@ std::string documentDigits(const std::string& column);
 // a person.
 std::string supplierDocumentType(const std::string& desfor);
 
+// The part of a code before its "/" ("12" of "12/2013"); the whole code
+// when it has none, where the bare SUBSTRING would fail the query.
+std::string beforeSlash(const std::string& column);
+
 // The contract's number as the court knows it, for the CONTRATOS alias
 // `contratos`: a contract of an earlier year by its code before "/" (the
 // whole code when it has none), the others by their detailed number.

@@ -16,6 +16,7 @@ void registerLicitacoes(Registry& r);
 void registerObras(Registry& r);
 void registerTesouraria(Registry& r);
 void registerPatrimonio(Registry& r);
+void registerContratos(Registry& r);
 void registerControleInterno(Registry& r);
 void registerFolha(Registry& r);
 void registerTributario(Registry& r);
@@ -46,6 +47,7 @@ const Registry& registry() {
     registerObras(all);
     registerTesouraria(all);
     registerPatrimonio(all);
+    registerContratos(all);
     registerControleInterno(all);
     registerFolha(all);
     registerTributario(all);
