@@ -12,6 +12,7 @@
 #include "database/schema.hpp"
 #include "app/demo_installation.hpp"
 #include "common/termination.hpp"
+#include "cli/inconsistency_command.hpp"
 #include "cli/package_check_command.hpp"
 #include "cli/package_command.hpp"
 #include "cli/results.hpp"
@@ -183,6 +184,20 @@ int run(int argc, char** argv) {
                          "pasta de destino em vez da automática (com todas: uma subpasta por entidade)");
   packageCmd->add_flag("--json", package.json, "resultado em JSON na saída padrão; o andamento na saída de erros");
 
+  cli::InconsistencyOptions inconsistencies;
+  auto* inconsistencyCmd = app.add_subcommand(
+      "verificar",
+      "verifica as inconsistências de uma entidade e mês sem gerar arquivos (0: nenhuma, 1: encontradas, 2: erro)");
+  inconsistencyCmd->add_option("--ini", inconsistencies.ini, "arquivo QORN.INI")->required();
+  inconsistencyCmd->add_option("--entidade", inconsistencies.entidade, "número da entidade (ex.: 001)")->required();
+  inconsistencyCmd->add_option("--mes", inconsistencies.mes, "mês de referência (01 a 12; 00: Abertura de Exercício)")
+      ->required();
+  inconsistencyCmd
+      ->add_option("--modulos", inconsistencies.modulos,
+                   "somente estes módulos: PLA, CAD, LIC, PAT, CON, OBR, TES (separados por vírgula)")
+      ->delimiter(',');
+  inconsistencyCmd->add_flag("--json", inconsistencies.json, "resultado em JSON na saída padrão");
+
   cli::SequenceOptions sequences;
   auto* sequenceCmd = app.add_subcommand("sequencias", "atualiza as sequências por ordem cronológica de um mês");
   sequenceCmd->add_option("--ini", sequences.ini, "arquivo QORN.INI")->required();
@@ -229,6 +244,7 @@ int run(int argc, char** argv) {
   }
 
   const bool json = (*infoCmd && infoJson) || (*prepareCmd && prepareJson) || (*packageCmd && package.json) || (*sequenceCmd && sequences.json) ||
+                    (*inconsistencyCmd && inconsistencies.json) ||
                     (*checkCmd && checkJson);
   cli::TerminalInterface terminal(json);
   try {
@@ -237,6 +253,7 @@ int run(int argc, char** argv) {
     if (*pathCmd) return caminho(code, ini);
     if (*prepareCmd) return prepare(ini, prepareJson);
     if (*sequenceCmd) return cli::updateSequences(sequences);
+    if (*inconsistencyCmd) return cli::checkInconsistencies(inconsistencies);
     if (*lockCmd) return cli::sequenceLock(lock);
     if (*checkCmd) return cli::checkPackageFolder(packageFolder, checkJson);
     if (*layoutCmd) return cli::showLayout(layoutName);

@@ -109,4 +109,48 @@ bool ResponsavelModulo_MSG(const db::Dataset& cds) {
   return logged;
 }
 
+bool LeiAto_MSG(const db::Dataset& CdsLeiAto, int ano) {
+  struct Required {
+    const char* scope;
+    const char* descricao;
+  };
+  static constexpr Required kRequired[] = {
+      {"59", "REGRAS 5389 e 5390: Ato de FIXAÇÃO/REFIXAÇÃO DOS SUBSÍDIOS DOS AGENTES POLÍTICOS não foi cadastrado."},
+      {"7", "REGRA 5113: O Ato que tratou da Programação Financeira e do Cronograma de Desembolso não foi cadastrada."},
+      {"16", "REGRA 5114: Ato do escopo \"Comissão de Recebimento de Bens\" não foi cadastrado."}};
+  // The relation is read afresh for the check: its cursor is on the first row.
+  const int linha = CdsLeiAto.empty() ? 0 : 1;
+  bool found = false;
+  for (const Required& r : kRequired) {
+    if (std::string_view(r.scope) == "59" && ano != 2013) continue;
+    if (CdsLeiAto.find({"ESCOPO_COD", "EXCLUIDO_SIMAM"}, {r.scope, "N"}) >= 0) continue;
+    Log("LeiAto", r.descricao, " MÓDULO TCE PR/PPA - CADASTRO DE LEIS DIVERSAS.", linha);
+    found = true;
+  }
+  return found;
+}
+
+bool CadastroSecretario_MSG(db::Connection& db) {
+  // An authoriser row without a unit code matches no unit rather than
+  // hiding them all.
+  const std::string noAuthoriser =
+      "NOT EXISTS (SELECT 1 FROM TABAUTORIZADOR T WHERE T.CODLO = ";
+  const db::Dataset budget = db.query(
+      "SELECT DISTINCT A.PODER, A.ORGAO, A.UNIDADE FROM DESDIS A WHERE A.CODLO IS NOT NULL AND " + noAuthoriser +
+      "A.CODLO) AND A.PODER <> '99' ORDER BY 1, 2, 3");
+  const db::Dataset plan = db.query(
+      "SELECT DISTINCT B.PODER, B.ORGAO, B.UNIDADE FROM PPA_ACOES B INNER JOIN TABEMPRESA E ON E.EMPRESA = B.EMPRESA "
+      "INNER JOIN TABUNIDADE U ON U.PODER = B.PODER AND U.ORGAO = B.ORGAO AND U.UNIDADE = B.UNIDADE "
+      "WHERE B.PODER <> '99' AND NOT EXISTS (SELECT 1 FROM DESDIS D WHERE D.PODER = B.PODER AND D.ORGAO = B.ORGAO "
+      "AND D.UNIDADE = B.UNIDADE) AND " + noAuthoriser + "B.PODER||B.ORGAO||B.UNIDADE) ORDER BY 1, 2, 3");
+  int linha = 0;
+  for (const db::Dataset* units : {&budget, &plan})
+    for (size_t r = 0; r < units->size(); ++r)
+      Log("CadastroSecretario",
+          "REGRA 5117: O Poder: " + units->at(r, "PODER").asString() + " Órgão: " + units->at(r, "ORGAO").asString() +
+              " Unidade: " + units->at(r, "UNIDADE").asString() + " não possui Autorizador de Despesa informado.",
+          " MÓDULO CONTAS - CADASTRO DE AUTORIZADOR DE DESPESA POR UNIDADE.", ++linha);
+  return linha > 0;
+}
+
 }  // namespace quirana::TMSG

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "database/dataset.hpp"
+#include "database/firebird.hpp"
 #include "validation/tmsg.hpp"
 
 namespace quirana::TMSG {
@@ -23,5 +24,13 @@ bool CadastroSecretario_MSG(const db::Dataset& cds);
 
 // Fields EMPRESA, DTINI, CPF.
 bool ResponsavelModulo_MSG(const db::Dataset& cds);
+
+// Table checks of the checker. The acts every entity must have registered
+// in the laws-and-acts relation (`CdsLeiAto`: ESCOPO_COD, EXCLUIDO_SIMAM),
+// for the working year `ano`.
+bool LeiAto_MSG(const db::Dataset& CdsLeiAto, int ano);
+// Budget units, of the budget or of the plan's actions, without an expense
+// authoriser.
+bool CadastroSecretario_MSG(db::Connection& db);
 
 }  // namespace quirana::TMSG

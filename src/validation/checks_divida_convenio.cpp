@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/text.hpp"
+#include "validation/ledger.hpp"
 
 namespace quirana::TMSG {
 namespace {
@@ -70,6 +71,38 @@ bool ConvenioXFonte_MSG(const db::Dataset& cds) {
     logged = true;
   }
   return logged;
+}
+
+bool Convenio_INCONS(db::Connection& db, const std::string& IDPESSOA, const std::string& M, const std::string& A,
+                     WaitIndicator* wait) {
+  const int64_t id = courtCode(IDPESSOA);
+  const std::string ofEntity =
+      " FROM CADCONV A INNER JOIN TABEMPRESA B ON B.EMPRESA = A.EMPRESA WHERE B.CODAUDESP = ? AND "
+      "COALESCE(A.PR_CODSIT,'') = '' ";
+  bool found = false;
+  const db::Dataset unnumbered =
+      db.query("SELECT FIRST 1 A.CONVENIO" + ofEntity +
+                   "AND A.SEQ_ORDCRO IS NULL AND EXTRACT(MONTH FROM A.DATA) = ? AND EXTRACT(YEAR FROM A.DATA) = ?",
+               {id, monthOf(M), std::stoi(A)});
+  if (!unnumbered.empty()) {
+    Log("Convenio", "Atualização de código sequencial para o arquivo não foi realizado. ",
+        "Execute o procedimento de atualização de sequência de códigos para o mês " + M +
+            ".\rMÓDULO TCE PR - ATU. SEQUÊNCIAS - CONVÊNIOS",
+        1);
+    found = true;
+  }
+  db::Dataset agreements = db.query("SELECT A.CONVENIO, A.TIPOESFERA" + ofEntity + "ORDER BY A.CONVENIO", {id});
+  WaitScope waiting(wait, "Aguarde: Verificando Inconsistências.", "Convênio.", static_cast<int>(agreements.size()));
+  for (agreements.first(); !agreements.eof(); agreements.next()) {
+    waiting.advance();
+    const std::string esfera = agreements.str("TIPOESFERA");
+    if (esfera == "E" || esfera == "M" || esfera == "X" || esfera == "F") continue;
+    Log("Convenio", "Tipo de Esfera não informado ou não existe na tabela padrão TipoEsferaGoverno do TCE. ",
+        "MÓDULO CONTAS - CADASTRO DE CONVÊNIO (CONVÊNIO Nº " + agreements.str("CONVENIO") + ")",
+        static_cast<int>(agreements.recNo()));
+    found = true;
+  }
+  return found;
 }
 
 }  // namespace quirana::TMSG

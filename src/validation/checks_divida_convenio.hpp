@@ -1,6 +1,9 @@
 // Checks of the funded debt and of the agreements received.
 #pragma once
 
+#include <string>
+
+#include "common/wait_indicator.hpp"
 #include "database/dataset.hpp"
 #include "database/firebird.hpp"
 #include "validation/tmsg.hpp"
@@ -20,5 +23,10 @@ bool Convenio_MSG(const db::Dataset& cds);
 // the related court source, VINGRUPO-VINCODIGO, ANO): origin 03 or 09, and
 // from 2013 on the detail 02.
 bool ConvenioXFonte_MSG(const db::Dataset& cds);
+// Period check of the checker: agreements of month M of year A not yet
+// numbered by the sequence update, then every agreement of the entity
+// without situation whose sphere of government is not in the court's table.
+bool Convenio_INCONS(db::Connection& db, const std::string& IDPESSOA, const std::string& M, const std::string& A,
+                     WaitIndicator* wait = nullptr);
 
 }  // namespace quirana::TMSG

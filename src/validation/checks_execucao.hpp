@@ -4,7 +4,11 @@
 // when it logged any.
 #pragma once
 
+#include <string>
+
+#include "common/wait_indicator.hpp"
 #include "database/dataset.hpp"
+#include "database/firebird.hpp"
 #include "validation/tmsg.hpp"
 
 namespace quirana::TMSG {
@@ -18,5 +22,18 @@ bool EstornoDocumentoFiscalLiquidacao_MSG(const db::Dataset& cds);
 
 // Fields CATEG_DESP, OBJETO_DESP, UNIDMED, NEMPG, NUMSUB.
 bool LiquidacaoQuantitativaEmpenho_MSG(const db::Dataset& cds);
+
+// Period checks of the checker: the month's commitments, settlements and
+// payments against the ledger, and the settlements against their fiscal
+// documents. The entity's court code, the month as the caller passes it
+// ("'03'") and the year are digits.
+bool Empenho_MSG(db::Connection& db, const std::string& IDPESSOA, const std::string& M, const std::string& A,
+                 WaitIndicator* wait = nullptr);
+bool Liquidacao_MSG(db::Connection& db, const std::string& IDPESSOA, const std::string& M, const std::string& A,
+                    WaitIndicator* wait = nullptr);
+bool EstornoLiquidacao_MSG(db::Connection& db, const std::string& IDPESSOA, const std::string& M,
+                           const std::string& A, WaitIndicator* wait = nullptr);
+bool Pagamento_MSG(db::Connection& db, const std::string& IDPESSOA, const std::string& M, const std::string& A,
+                   WaitIndicator* wait = nullptr);
 
 }  // namespace quirana::TMSG

@@ -10,6 +10,7 @@
 #include "common/helpers.hpp"
 #include "common/text.hpp"
 #include "database/lei_ato.hpp"
+#include "validation/ledger.hpp"
 
 namespace quirana::TMSG {
 namespace {
@@ -52,11 +53,6 @@ bool annexInformed(const fs::path& dataFolder, std::string_view name) {
   return rows && !rows->empty() && !rows->at(0, "COD").asString().empty();
 }
 
-int64_t courtCode(const std::string& IDPESSOA) {
-  if (!allDigits(IDPESSOA)) throw std::invalid_argument("código do TCE inválido: \"" + IDPESSOA + "\"");
-  return std::stoll(IDPESSOA);
-}
-
 const char* const kCheckingTitle = "Aguarde: Verificando Inconsistências.";
 
 Decimal total(db::Connection& db, const std::string& sql, int64_t IDPESSOA) {
@@ -84,22 +80,8 @@ constexpr std::string_view kVerifyRevision =
 // The ledger balance of the entity's accounts beginning with the prefix, in
 // the working year or in one of its months.
 Decimal ledgerBalance(db::Connection& db, int64_t IDPESSOA, const LedgerRule& rule, std::optional<int> month) {
-  const std::string sum =
-      rule.creditMinusDebit
-          ? "CAST(COALESCE(SUM(A.CREDI),0) AS NUMERIC(18,2)) - CAST(COALESCE(SUM(A.DEBIT),0) AS NUMERIC(18,2))"
-          : "CAST(COALESCE(SUM(A.DEBIT),0) AS NUMERIC(18,2)) - CAST(COALESCE(SUM(A.CREDI),0) AS NUMERIC(18,2))";
-  db::Params params{IDPESSOA};
-  std::string sql = "SELECT " + sum +
-                    " AS TOTAL FROM CONDIA_TCE A INNER JOIN TABEMPRESA B ON B.EMPRESA = A.UG "
-                    "WHERE B.CODAUDESP = ? AND EXTRACT(YEAR FROM A.DATAE) = (SELECT CADCLI.MEXER FROM CADCLI) ";
-  if (month) {
-    sql += "AND EXTRACT(MONTH FROM A.DATAE) = ? ";
-    params.emplace_back(*month);
-  }
-  sql += "AND A.BALCO IS NOT NULL AND SUBSTRING(A.BALCO FROM 1 FOR " + std::to_string(rule.prefix.size()) +
-         ") = ? AND A.IE NOT IN ('0','1','31','32','33','34')";
-  params.emplace_back(std::string(rule.prefix));
-  return money(db.query(sql, params).at(0, "TOTAL"));
+  return TMSG::ledgerBalance(db, IDPESSOA, {.prefixes = {rule.prefix}, .creditMinusDebit = rule.creditMinusDebit,
+                                            .month = month});
 }
 
 bool compare(db::Connection& db, int64_t IDPESSOA, const LedgerRule& rule, const Decimal& moduleTotal,
@@ -118,13 +100,6 @@ bool compare(db::Connection& db, int64_t IDPESSOA, const LedgerRule& rule, const
   return true;
 }
 
-// The two-digit month the generator passes quoted ("'03'").
-int monthOf(const std::string& M) {
-  const std::string digits = peganumero(M);
-  const int month = digits.empty() || digits.size() > 2 ? 0 : std::stoi(digits);
-  if (month < 1 || month > 12) throw std::invalid_argument("mês inválido: " + M);
-  return month;
-}
 
 }  // namespace
 

@@ -154,4 +154,14 @@ void ErrorLog::load(const std::filesystem::path& path) {
   }
 }
 
+std::string courtRule(std::string_view DESCRICAO) {
+  const size_t colon = DESCRICAO.find(':');
+  if (colon == std::string_view::npos) return {};
+  const std::string_view lead = DESCRICAO.substr(0, colon);
+  for (std::string_view word : {"ERRO ", "REGRA ", "REGRAS "})
+    if (lead.starts_with(word) && lead.size() > word.size() && lead[word.size()] >= '0' && lead[word.size()] <= '9')
+      return std::string(lead);
+  return {};
+}
+
 }  // namespace quirana

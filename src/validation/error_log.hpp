@@ -67,6 +67,10 @@ class ErrorLog {
   std::vector<ErrorLogEntry> entries_;
 };
 
+// The court's rule or error a message cites: "ERRO 691", "REGRA 5025",
+// "REGRAS 5389 e 5390"; empty for a message that cites none.
+std::string courtRule(std::string_view DESCRICAO);
+
 // The data module's name for the log.
 using CdsLogErros = ErrorLog;
 
