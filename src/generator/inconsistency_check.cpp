@@ -33,7 +33,6 @@ void InconsistencyCheck::cancel() {
 }
 
 CheckResult InconsistencyCheck::execute(const CheckRequest& request) {
-  cancel_ = false;
   verdicts_.clear();
   dm_.resumeAfterCancel();
   bool verdict = false;

@@ -86,6 +86,7 @@ class CheckObserver {
   virtual void moduleEnded(const ModuleVerdict& verdict) {}
 };
 
+// One object per run: a cancel made while the run is starting is not lost.
 class InconsistencyCheck {
  public:
   InconsistencyCheck(TDM& dm, UserInterface& ui, CheckObserver& observer);

@@ -377,3 +377,54 @@ TEST(CommandLine, InfoAndFailuresAsJson) {
 
 }  // namespace
 }  // namespace quirana
+
+namespace quirana {
+namespace {
+
+// The checker from the command line: the inconsistencies per module, and the
+// exit code by the result.
+TEST_F(PackageCommand, VerificarListsPerModuleAndExitsByTheResult) {
+  const CliRun march = quirana("verificar --ini " + ini() + " --entidade 001 --mes 03", "", "/dev/null");
+  EXPECT_EQ(march.status, 1) << march.output;
+  for (const char* text : {"Módulo Planejamento: Erros Encontrados — ERROLOG_PLA.XML", "Módulo Cadastro: Sem Erros",
+                           "  Arquivo: Empenho  Linha: 1  REGRA 5174",
+                           "    Descrição: REGRA 5174: A soma do valor dos Empenhos com o valor 282.250,00 é diferente ",
+                           "    Como resolver: MÓDULO CONTAS - CADASTRO DE OBRAS - FISCAIS \n       (OBRA Nº 002/2013)"})
+    EXPECT_NE(march.output.find(text), std::string::npos) << text << "\n" << march.output;
+  // Nothing is generated: no package folder appears.
+  EXPECT_FALSE(std::filesystem::exists(folder / "demo" / "Quirana2013" / "001"));
+
+  const CliRun clean = quirana("verificar --ini " + ini() + " --entidade 1 --mes 3 --modulos pat,LIC");
+  EXPECT_EQ(clean.status, 0) << clean.output;
+  EXPECT_NE(clean.output.find("Verificação concluída sem erros."), std::string::npos) << clean.output;
+  EXPECT_EQ(clean.output.find("Módulo Contábil"), std::string::npos) << clean.output;
+
+  const CliRun json = quirana("verificar --json --ini " + ini() + " --entidade 001 --mes 03 --modulos CON,OBR", "",
+                              "/dev/null");
+  EXPECT_EQ(json.status, 1) << json.output;
+  const testing::Json doc = testing::JsonReader::parse(json.output);
+  EXPECT_EQ(doc["comando"].str(), "verificar");
+  EXPECT_EQ(doc["codigo_saida"].num(), 1);
+  ASSERT_EQ(doc["modulos"].arr().size(), 2u);
+  EXPECT_EQ(doc["modulos"][0]["modulo"].str(), "CON");
+  EXPECT_EQ(doc["modulos"][0]["resultado"].str(), "Erros Encontrados");
+  const testing::Json& first = doc["modulos"][0]["inconsistencias"][0];
+  EXPECT_EQ(first["arquivo"].str(), "Empenho");
+  EXPECT_EQ(first["linha"].num(), 1);
+  EXPECT_EQ(first["erro"].str(), "REGRA 5174");
+  EXPECT_EQ(doc["modulos"][1]["inconsistencias"][0]["resolver"].str(),
+            "MÓDULO CONTAS - CADASTRO DE OBRAS - FISCAIS \n (OBRA Nº 002/2013)");
+  EXPECT_EQ(doc["mensagens"][0]["texto"].str(), "Inconsistências encontradas!\nVerifique o relatório de Log de erros.");
+
+  for (const auto& [args, text] :
+       {std::pair{"--entidade 001 --mes 13", "O mês de referência deve ser entre 00"},
+        {"--entidade 001 --mes 03 --modulos CON,XYZ", "Módulo desconhecido: XYZ"},
+        {"--entidade 9 --mes 03", "Entidade não possui Código do Órgão do TCE cadastrado no sistema"}}) {
+    const CliRun refused = quirana("verificar --ini " + ini() + " " + args);
+    EXPECT_EQ(refused.status, 2) << args << "\n" << refused.output;
+    EXPECT_NE(refused.output.find(text), std::string::npos) << args << "\n" << refused.output;
+  }
+}
+
+}  // namespace
+}  // namespace quirana

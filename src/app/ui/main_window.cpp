@@ -20,6 +20,7 @@
 #include "registers/ui/caminho_notas.hpp"
 #include "common/helpers.hpp"
 #include "generator/ui/gera_arquivos.hpp"
+#include "generator/ui/inconsistencia.hpp"
 #include "records/writers.hpp"
 #include "sequencing/ui/sequence_windows.hpp"
 #include "validation/modules.hpp"
@@ -32,7 +33,7 @@ namespace {
 const char* const kNotYet = "Ainda não disponível nesta versão.";
 
 // What a command does when it is pressed.
-enum class Action { None, GeraArquivos, LogMenu, AtualizaViewliq, Trava, CaminhoNotas };
+enum class Action { None, GeraArquivos, LogMenu, AtualizaViewliq, Trava, CaminhoNotas, Inconsistencia };
 
 struct CommandSpec {
   const char* group;
@@ -56,7 +57,7 @@ const CommandSpec kCommands[] = {
      QStyle::SP_FileDialogListView},
     {"Gerador - SIMAM", "SmInconsistencia", "Inconsistências  ",
      "Executa verificação de dados e aponta possíveis problemas que impedem a validação de arquivos.",
-     QStyle::SP_MessageBoxWarning},
+     QStyle::SP_MessageBoxWarning, Action::Inconsistencia},
     {"Gerador - SIMAM", "SmAtualizaViewliq", "Atu. Sequências",
      "Gerar um número sequencial em ordem cronológica e sem quebra de sequência para atender o layout do SIM AM.",
      QStyle::SP_BrowserReload, Action::AtualizaViewliq},
@@ -402,6 +403,8 @@ void TFrmPrincipalRORUV::buildCommandBar() {
       connect(b, &QToolButton::clicked, this, &TFrmPrincipalRORUV::openAtualizaViewliq);
     if (definition.action == Action::Trava)
       connect(b, &QToolButton::clicked, this, &TFrmPrincipalRORUV::openTrava);
+    if (definition.action == Action::Inconsistencia)
+      connect(b, &QToolButton::clicked, this, &TFrmPrincipalRORUV::openInconsistencia);
     if (definition.action == Action::CaminhoNotas)
       connect(b, &QToolButton::clicked, this, &TFrmPrincipalRORUV::openCaminhoNotas);
     if (definition.action == Action::LogMenu)
@@ -598,6 +601,13 @@ void TFrmPrincipalRORUV::openTrava() {
   if (!dm_) return;
   TFrmTrava trava(*dm_, this);
   trava.exec();
+}
+
+void TFrmPrincipalRORUV::openInconsistencia() {
+  if (!dm_) return;
+  TFrmInconsistencia dialog(*dm_, this);
+  centreOverParent(&dialog);
+  dialog.exec();
 }
 
 void TFrmPrincipalRORUV::openAtualizaViewliq() {

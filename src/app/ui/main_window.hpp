@@ -64,6 +64,7 @@ class TFrmPrincipalRORUV : public QMainWindow {
   void openGeraArquivos();
   void openAtualizaViewliq();
   void openTrava();
+  void openInconsistencia();
   void openCaminhoNotas();
   void childGone(QObject* gone);
 
