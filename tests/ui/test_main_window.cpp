@@ -18,6 +18,7 @@
 #include "app/ui/main_window.hpp"
 #include "common/ui/portuguese.hpp"
 #include "generator/ui/gera_arquivos.hpp"
+#include "generator/ui/inconsistencia.hpp"
 #include "support/installation.hpp"
 #include "validation/ui/log_report.hpp"
 
@@ -455,6 +456,36 @@ class TestMainWindow : public QObject {
     QCOMPARE(saidAfterSave, QString("Parâmetro Salvo Com Sucesso!"));
     QVERIFY(openAfterSave);  // the dialog stays open after saving
     QCOMPARE(inst.dm().config().setting("BLOCO_NOTAS"), std::string("/usr/bin/editor de teste"));
+  }
+
+  void inconsistenciesOpensTheCheckerModally() {
+    testing::Installation inst(true);
+    Shown s;
+    {
+      Seen none;
+      auto answering = answerBoxes(none);
+      s.open(inst.dm());
+    }
+    bool modal = false;
+    int entities = 0;
+    QTimer::singleShot(0, [&] {
+      auto poll = std::make_shared<std::function<void()>>();
+      *poll = [&, poll] {
+        auto* dialog = qobject_cast<TFrmInconsistencia*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->cbent->count() == 0) {
+          QTimer::singleShot(10, *poll);
+          return;
+        }
+        modal = dialog->isModal();
+        entities = dialog->cbent->count();
+        dialog->BtnSair->click();
+        *poll = nullptr;
+      };
+      (*poll)();
+    });
+    s.window->command("SmInconsistencia")->click();
+    QVERIFY(modal);
+    QCOMPARE(entities, 3);
   }
 
   void databaseThatCannotOpenLeavesTheWindowUsable() {
