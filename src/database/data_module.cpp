@@ -113,6 +113,7 @@ MaintenanceLock TDM::readMaintenanceLock() const {
 db::Dataset TDM::CdsEntidade() { return Conexao().query("SELECT * FROM TABEMPRESA ORDER BY EMPRESA ASC"); }
 db::Dataset TDM::CdsEmpresa() { return Conexao().query("select * from TABEMPRESA"); }
 db::Dataset TDM::CdsCliente() { return Conexao().query("select * from cadcli"); }
+db::Dataset TDM::CdsLogo() { return Conexao().query("SELECT LOGO FROM LOGO"); }
 db::Dataset TDM::CdsLeiAto() { return Conexao().query("SELECT * FROM PR_LEIATO"); }
 db::Dataset TDM::CdsRectab_Origem() {
   return Conexao().query("SELECT A.CODRE AS \"CODRE_ORIGEM\", A.tipo FROM RECTAB A");

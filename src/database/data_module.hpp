@@ -69,6 +69,8 @@ class TDM {
   db::Dataset CdsEntidade();
   db::Dataset CdsEmpresa();
   db::Dataset CdsCliente();
+  // The installation's logo for printed reports: column LOGO (image bytes).
+  db::Dataset CdsLogo();
   db::Dataset CdsLeiAto();
   db::Dataset CdsRectab_Origem();
   db::Dataset CdsTabAutorizador();

@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -304,6 +306,14 @@ class TestMainWindow : public QObject {
     log.Log("PessoaAM", "REGRA 40: Endereço não informado.", "Informe o endereço no cadastro da pessoa.", 3);
     log.Log("LeiAto", "ERRO 7: Lei sem data de publicação.", "Informe a data em Leis e Atos.", 1);
     log.save(inst.dm().config().CaminhoDB("D") + "ERROLOG_CAD.XML");
+    // The installation's logo heads the report.
+    QImage logo(120, 80, QImage::Format_RGB32);
+    logo.fill(QColor(20, 90, 160));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    logo.save(&buffer, "PNG");
+    inst.db().execute("INSERT INTO LOGO (LOGO) VALUES (x'" + png.toHex().toStdString() + "')");
     bool previewed = false;
     QTimer::singleShot(0, [&] {
       auto poll = std::make_shared<std::function<void()>>();

@@ -650,6 +650,11 @@ void TFrmPrincipalRORUV::showModuleLog(int item) {
       header.ENDERE = QString::fromStdString(cliente.at(0, "ENDERE").asString());
       header.CGC = QString::fromStdString(cliente.at(0, "CGC").asString());
     }
+    const db::Dataset logo = dm_->CdsLogo();
+    if (!logo.empty()) {
+      const std::string bytes = logo.at(0, "LOGO").asString();
+      header.LOGO = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    }
   } catch (const std::exception&) {
     // Without the database the report still shows the log, with a blank
     // installation header.

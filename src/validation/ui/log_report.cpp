@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -163,11 +164,19 @@ int RelLogErros::print(QPrinter* printer) const {
   const QDateTime now = QDateTime::currentDateTime();
   const auto& entries = log_.entries();
   pages_.assign(entries.size(), 0);
+  const QImage logo = QImage::fromData(header_.LOGO);
   int page = 0;
   double y = 0;
 
   auto pageHeader = [&](size_t current) {
     ++page;
+    if (!logo.isNull()) {
+      // Centred in its 25.7 x 18.5 mm frame, its proportions kept.
+      const QSizeF frame(pg.px(25.7), pg.px(18.5));
+      const QSizeF size = QSizeF(logo.size()).scaled(frame, Qt::KeepAspectRatio);
+      painter.drawImage(QRectF(QPointF((frame.width() - size.width()) / 2, (frame.height() - size.height()) / 2), size),
+                        logo);
+    }
     pg.text(28, 0, W - 60, 7, header_.CLNT1, arial(14, true));
     pg.text(28, 7.5, W - 60, 4, header_.ENDERE, arial(8));
     pg.text(28, 11.5, W - 60, 4, QStringLiteral("CNPJ: ") + header_.CGC, arial(8));

@@ -3,6 +3,7 @@
 // and its preview window with printing and PDF export.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QWidget>
 
@@ -19,6 +20,7 @@ struct LogReportHeader {
   QString CLNT1;
   QString ENDERE;
   QString CGC;
+  QByteArray LOGO;  // the logo's image file; none: an empty frame
 };
 
 class RelLogErros {
