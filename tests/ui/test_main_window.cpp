@@ -22,6 +22,7 @@
 #include "generator/ui/gera_arquivos.hpp"
 #include "generator/ui/inconsistencia.hpp"
 #include "support/installation.hpp"
+#include "support/window_test.hpp"
 #include "validation/ui/log_report.hpp"
 
 using namespace quirana;
@@ -82,12 +83,7 @@ struct Shown {
   }
 };
 
-void shot(QWidget* w, const QString& name) {
-  const QByteArray folder = qgetenv("QUIRANA_SHOTS");
-  if (folder.isEmpty()) return;
-  QTest::qWait(150);  // pending layouts first
-  w->grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name);
-}
+using testing::shot;
 
 }  // namespace
 
