@@ -12,6 +12,7 @@
 #include "database/schema.hpp"
 #include "app/demo_installation.hpp"
 #include "common/termination.hpp"
+#include "cli/daily_command.hpp"
 #include "cli/package_check_command.hpp"
 #include "cli/package_command.hpp"
 #include "cli/results.hpp"
@@ -183,6 +184,14 @@ int run(int argc, char** argv) {
                          "pasta de destino em vez da automática (com todas: uma subpasta por entidade)");
   packageCmd->add_flag("--json", package.json, "resultado em JSON na saída padrão; o andamento na saída de erros");
 
+  cli::DailyOptions dailyPackage;
+  auto* dailyCmd = app.add_subcommand("diario", "gera o pacote diário (empenhos e licitações) de um período");
+  dailyCmd->add_option("--ini", dailyPackage.ini, "arquivo QORN.INI")->required();
+  dailyCmd->add_option("--entidade", dailyPackage.entidade, "número da entidade (ex.: 001)")->required();
+  dailyCmd->add_option("--de", dailyPackage.de, "data inicial (AAAA-MM-DD)")->required();
+  dailyCmd->add_option("--ate", dailyPackage.ate, "data final (AAAA-MM-DD)")->required();
+  dailyCmd->add_option("--pasta", dailyPackage.pasta, "pasta de destino (a pasta atual quando omitida)");
+
   cli::SequenceOptions sequences;
   auto* sequenceCmd = app.add_subcommand("sequencias", "atualiza as sequências por ordem cronológica de um mês");
   sequenceCmd->add_option("--ini", sequences.ini, "arquivo QORN.INI")->required();
@@ -237,6 +246,7 @@ int run(int argc, char** argv) {
     if (*pathCmd) return caminho(code, ini);
     if (*prepareCmd) return prepare(ini, prepareJson);
     if (*sequenceCmd) return cli::updateSequences(sequences);
+    if (*dailyCmd) return cli::generateDailyPackage(dailyPackage);
     if (*lockCmd) return cli::sequenceLock(lock);
     if (*checkCmd) return cli::checkPackageFolder(packageFolder, checkJson);
     if (*layoutCmd) return cli::showLayout(layoutName);

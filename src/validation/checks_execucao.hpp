@@ -4,6 +4,10 @@
 // when it logged any.
 #pragma once
 
+#include <string>
+#include <string_view>
+#include <utility>
+
 #include "database/dataset.hpp"
 #include "validation/tmsg.hpp"
 
@@ -18,5 +22,16 @@ bool EstornoDocumentoFiscalLiquidacao_MSG(const db::Dataset& cds);
 
 // Fields CATEG_DESP, OBJETO_DESP, UNIDMED, NEMPG, NUMSUB.
 bool LiquidacaoQuantitativaEmpenho_MSG(const db::Dataset& cds);
+
+// The daily commitment detail. Fields TIPODOC, CNPJCREDOR, NEMPG, FICHA,
+// CODIF; `personFound` says whether the register of people holds the
+// creditor's document type and number.
+bool DetalheEmpenho_MSG(const db::Dataset& cds, bool personFound);
+
+// The expense authoriser of the commitment's budget unit (fields PODER,
+// ORGAO, UNIDADE, NEMPG, FICHA) in `CdsTabAutorizador`: ("F", its CPF) when
+// there is one; otherwise ("T", "") after logging under `Arquivo`.
+std::pair<std::string, std::string> AutorizadorDespesa_MSG(const db::Dataset& cds, std::string_view Arquivo,
+                                                           const db::Dataset& CdsTabAutorizador);
 
 }  // namespace quirana::TMSG

@@ -62,6 +62,10 @@ void QueuedRunObserver::fileClosed(const generator::FileRow& row) {
 
 void QueuedRunObserver::sqlMemo(const std::string& text) { emit sqlAdded(fromStd(text)); }
 
+void QueuedRunObserver::moduleEnded(const std::string& module, size_t inconsistencies) {
+  emit moduleFinished(fromStd(module), inconsistencies);
+}
+
 TFrmGeraArquivos::TFrmGeraArquivos(TDM& dm, const generator::WriterTable& writers, QWidget* parent)
     : QWidget(parent), dm_(dm), writers_(writers), ui_(this), observer_(this), wait_(this) {
   setObjectName(QStringLiteral("FrmGeraArquivos"));
