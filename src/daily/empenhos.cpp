@@ -89,6 +89,7 @@ void DetalheEmpenho(MonthlyRun& run) {
   std::set<std::pair<std::string, std::string>> pessoas;
   run.dm().Conexao().forEach("SELECT TIPODOC, " + documentDigits("DOC") + " AS DOC FROM PR_PESSOAAM", {},
                              [&](const db::RowView& p) { pessoas.emplace(p[0].asString(), p[1].asString()); });
+  // A commitment without its balance column still has its amount as balance.
   run.query(
       "SELECT B.FICHA, EXTRACT(YEAR FROM A.DATAE) AS ANOEMPENHO, A.NEMPG, A.DATAE, "
       "CASE WHEN A.TPEM = 'GL' THEN 2 WHEN A.TPEM = 'ES' THEN 3 ELSE 1 END AS TIPOEMPENHO, "
@@ -99,10 +100,10 @@ void DetalheEmpenho(MonthlyRun& run) {
           "CASE WHEN A.ELEMENTO IN ('71','91') THEN 'S' ELSE 'N' END AS AFETOU_PAT, "
           "SUBSTRING(A.PRODU FROM 1 FOR 255) AS HISTORICO, EXTRACT(MONTH FROM A.DATAE) AS MESCOMPETENCIA, "
           "EXTRACT(YEAR FROM A.DATAE) AS ANOCOMPETENCIA, SUM(A.VADEM) AS VADEM, "
-          "CAST((SUM(A.VADEM) + SUM(A.SATUA)) AS NUMERIC(18,2)) AS SALDO_EMPENHADO_ANT" +
+          "CAST((SUM(A.VADEM) + COALESCE(SUM(A.SATUA), 0)) AS NUMERIC(18,2)) AS SALDO_EMPENHADO_ANT" +
           commitments(s) +
-          " GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27"
-          " ORDER BY A.DATAE, A.NEMPG",
+          " GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26"
+          " ORDER BY 4, 3",
       periodParams(s));
   run.eachRow([&](db::Dataset& q) {
     const auto [semAutorizador, cpf] = TMSG::AutorizadorDespesa_MSG(q, "DetalheEmpenho", autorizadores);

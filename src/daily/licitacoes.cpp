@@ -64,9 +64,11 @@ void Licitacao(MonthlyRun& run) {
   const std::string slash = "POSITION('/' IN " + processo + ")";
   const std::string lowestPrice = "UPPER(A.DISCR7) LIKE '%MENOR PRECO%'";
   const std::string blankExecution = "COALESCE(TRIM(A.EXECUCAO_OBRA), '') = ''";
+  // A notice without its estimated value goes with zero instead of stopping
+  // the package.
   run.query(
       "SELECT A.PROCLIC, A.NUMPRO, A.ANO, A.DATAE AS DTEDITAL, A.DTENV AS DTABERTURA, A.DISCR AS OBJETO, A.LICIT, "
-      "A.VALOR, " + kModali + " AS MODALI, "
+      "COALESCE(A.VALOR, 0) AS VALOR, " + kModali + " AS MODALI, "
       "CASE WHEN " + lowestPrice + " AND COALESCE((SELECT FIRST 1 COALESCE(Z.LOTELIC, '') FROM CADPROLIC Z "
       "WHERE Z.NUMLIC = A.NUMLIC ORDER BY Z.ITEM), '') <> '' THEN 1 WHEN " + lowestPrice + " THEN 2 "
       "WHEN UPPER(A.DISCR7) LIKE '%MELHOR TECNICA%' THEN 4 WHEN UPPER(A.DISCR7) LIKE '%TECNICA E PRECO%' THEN 6 "

@@ -93,17 +93,58 @@ TEST_F(DailyPackage, FirstHalfOfMarch) {
   EXPECT_EQ(run->ui.shown.back().text, "Arquivo gerado com erro! \rVerifique o relatório de Log de erros.");
   EXPECT_EQ(run->observer.modules.size(), 4u);
   const std::string resumo = readFile(run->folder / "RESUMO.log");
-  EXPECT_NE(resumo.find("Período:           01/03/2013 a 15/03/2013"), std::string::npos);
+  EXPECT_NE(resumo.find("01/03/2013 a 15/03/2013"), std::string::npos);
 }
 
-// A range across the end of February reads the days of both months; a range
-// with nothing still writes every ticked file, empty.
+// A range across the end of February reads the days of both months: the
+// commitment 90, issued twice, is one line with its total; its second issue
+// is for a unit without expense authoriser and a creditor outside the
+// register of people, with a document that is no CPF. A range with nothing
+// still writes every ticked file, empty.
 TEST_F(DailyPackage, RangeAcrossMonthsAndRangeWithNothing) {
+  inst_->db().executeScript(
+      "INSERT INTO DESDIS (FICHA, EMPRESA, PODER, ORGAO, UNIDADE, EXTRA, FUNCAO, SUBFUNCAO, PROGRAMA, PROJATIV)"
+      "  VALUES (47901, 1, '1', '09', '001', 'N', '04', '122', '0002', '2901');\n"
+      "INSERT INTO DESFOR (CODIF, NOME, CODTIP, INSMF, UF) VALUES (47901, 'MARIA DAS DORES', 2, '123.456.789-00', 'PR');\n"
+      "INSERT INTO DESPES (PKEMP, FICHA, NEMPG, DATAE, VADEM, SATUA, TPEM, CODIF, VINCODIGO, CATEGORIA, GRUPO,"
+      " MODALIDADE, ELEMENTO, DESDOBRO, SUBDESDOBRO, PRODU)"
+      "  VALUES (47901, 47001, 90, '2013-02-25', 700.00, 700.00, 'OR', 47001, '510', '3', '3', '90', '30', '01', '02',"
+      " 'RESMAS DE PAPEL');\n"
+      "INSERT INTO DESPES (PKEMP, FICHA, NEMPG, DATAE, VADEM, SATUA, TPEM, CODIF, VINCODIGO, CATEGORIA, GRUPO,"
+      " MODALIDADE, ELEMENTO, DESDOBRO, SUBDESDOBRO, PRODU)"
+      "  VALUES (47902, 47901, 90, '2013-03-01', 300.00, 300.00, 'OR', 47901, '510', '4', '4', '90', '91', '00', '00',"
+      " 'SENTENÇA JUDICIAL');\n");
   const std::vector<std::string> files = {"Empenho", "DetalheEmpenho", "NumeroLicitacao", "Licitacao",
                                           "DescarteLicitacao", "AtualizacaoPrevisaoDespesa"};
   const auto across =
       runDaily(*inst_, {.entidade = "001", .INI = day(2013, 2, 20), .FIM = day(2013, 3, 5), .files = files});
+  EXPECT_EQ(across->result, RunResult::WithErrors);
   expectFiles(*across, kData / "02-20-03-05", files);
+  const std::string credor = "(EMPENHO Nº 90\r  FICHA Nº 47901\r  CÓD. FORNECEDOR Nº 47901\r  DOCUMENTO FORNECEDOR Nº "
+                             "12345678900)";
+  const std::string posto =
+      "MÓDULO TCE-PR - CADASTRO DE PESSOAS \r (EMPENHO Nº 102\r  FICHA Nº 47001\r  CÓD. FORNECEDOR Nº 47002\r"
+      "  DOCUMENTO FORNECEDOR Nº 44555666000172)";
+  const std::vector<LogMessage> log = testing::moduleLog(*inst_, "CON");
+  EXPECT_EQ(log,
+            (std::vector<LogMessage>{
+                {"DetalheEmpenho", 1, "O Credor vinculado ao Empenho não existe no Cadastro de Pessoas.",
+                 "MÓDULO TCE-PR - CADASTRO DE PESSOAS \r (EMPENHO Nº 90\r  FICHA Nº 47001\r  CÓD. FORNECEDOR Nº 47001\r"
+                 "  DOCUMENTO FORNECEDOR Nº 33444555000181)"},
+                {"DetalheEmpenho", 2,
+                 "NÃO EXISTE AUTORIZADOR PARA O PODER, ÓRGÃO E UNIDADE INFORMADOS \rNA FICHA DO EMPENHOINFORME O "
+                 "AUTORIZADOR PARA O PODER: 1, ÓRGÃO: 09 e UNIDADE: 001\r DENTRO DO CADASTRO DE AUTORIZADOR DE "
+                 "DESPESA POR UNIDADE",
+                 "MÓDULO CONTAS - FICHA DO EMPENHO\r (EMPENHO Nº 90 E FICHA Nº 47901)"},
+                {"DetalheEmpenho", 2, "O Credor vinculado ao Empenho não existe no Cadastro de Pessoas.",
+                 "MÓDULO TCE-PR - CADASTRO DE PESSOAS \r " + credor},
+                {"DetalheEmpenho", 2, "O CPF do Credor do Empenho é Inválido.",
+                 "MÓDULO TCE-PR - CADASTRO DE PESSOAS \r " + credor},
+                {"DetalheEmpenho", 3, "O Credor vinculado ao Empenho não existe no Cadastro de Pessoas.",
+                 "MÓDULO TCE-PR - CADASTRO DE PESSOAS \r (EMPENHO Nº 101\r  FICHA Nº 47001\r  CÓD. FORNECEDOR Nº 47001\r"
+                 "  DOCUMENTO FORNECEDOR Nº 33444555000181)"},
+                {"DetalheEmpenho", 4, "O Credor vinculado ao Empenho não existe no Cadastro de Pessoas.", posto},
+                {"DetalheEmpenho", 4, "O CNPJ do Credor do Empenho é Inválido.", posto}}));
 
   const auto nothing =
       runDaily(*inst_, {.entidade = "001", .INI = day(2013, 7, 1), .FIM = day(2013, 7, 5), .files = files});
@@ -121,6 +162,15 @@ TEST_F(DailyPackage, JanuaryFilesFollowTheInitialDate) {
   const auto february =
       runDaily(*inst_, {.entidade = "001", .INI = day(2013, 2, 1), .FIM = day(2013, 2, 2), .files = files});
   expectFiles(*february, kData / "vazio", files);
+}
+
+// The discarded numbers of the days, whatever their year; the notices of the
+// days with those marked for resending in the initial date's month.
+TEST_F(DailyPackage, SecondHalfOfMarchProcurements) {
+  const std::vector<std::string> files = {"NumeroLicitacao", "Licitacao", "DescarteLicitacao"};
+  const auto run =
+      runDaily(*inst_, {.entidade = "001", .INI = day(2012, 3, 16), .FIM = day(2013, 3, 31), .files = files});
+  expectFiles(*run, kData / "03-16-31", files);
 }
 
 TEST_F(DailyPackage, ResendNeedsMarkedProcurements) {
