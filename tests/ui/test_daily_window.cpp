@@ -11,38 +11,14 @@
 #include "daily/ui/empenhos_web.hpp"
 #include "generator/ui/state_pictures.hpp"
 #include "support/installation.hpp"
+#include "support/message_boxes.hpp"
 
 using namespace quirana;
 
 namespace {
 
-// Every message box is noted and answered with its first button.
-struct Boxes {
-  QStringList texts;
-  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
-  Boxes() {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [this, poll, weak = std::weak_ptr<bool>(alive)] {
-      if (weak.expired()) {
-        *poll = nullptr;
-        return;
-      }
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->isVisible()) {
-        texts << box->windowTitle() + "|" + box->text();
-        box->buttons().value(0)->click();
-      }
-      QTimer::singleShot(5, *poll);
-    };
-    QTimer::singleShot(0, *poll);
-  }
-};
-
-void shot(QWidget* w, const QString& name) {
-  const QByteArray folder = qgetenv("QUIRANA_SHOTS");
-  if (folder.isEmpty()) return;
-  QTest::qWait(150);
-  w->grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name);
-}
+using testing::Boxes;
+using testing::shot;
 
 std::unique_ptr<TFrmEmpenhosWeb> openWindow(TDM& dm) {
   auto w = std::make_unique<TFrmEmpenhosWeb>(dm);
@@ -51,6 +27,16 @@ std::unique_ptr<TFrmEmpenhosWeb> openWindow(TDM& dm) {
   w->show();
   if (!ready.count()) ready.wait(20000);
   return w;
+}
+
+// The first half of March into a folder of the installation.
+std::filesystem::path firstHalfOfMarch(TFrmEmpenhosWeb& w, testing::Installation& inst) {
+  const std::filesystem::path folder = inst.folder() / "diario";
+  std::filesystem::create_directories(folder);
+  w.EdPasta->setText(QString::fromStdString(folder.string()));
+  w.INI->setDate(QDate(2013, 3, 1));
+  w.FIM->setDate(QDate(2013, 3, 15));
+  return folder;
 }
 
 }  // namespace
@@ -73,11 +59,7 @@ class TestDailyWindow : public QObject {
     // Without the procurement module: its row says so and no file is written.
     w->treeItem(22)->setCheckState(0, Qt::Unchecked);
     QCOMPARE(w->tickedFiles().size(), size_t(19));
-    const std::filesystem::path folder = inst.folder() / "diario";
-    std::filesystem::create_directories(folder);
-    w->EdPasta->setText(QString::fromStdString(folder.string()));
-    w->INI->setDate(QDate(2013, 3, 1));
-    w->FIM->setDate(QDate(2013, 3, 15));
+    const std::filesystem::path folder = firstHalfOfMarch(*w, inst);
     QSignalSpy finished(w.get(), &TFrmEmpenhosWeb::finished);
     boxes.texts.clear();
     QTest::mouseClick(w->BtnOk, Qt::LeftButton);
@@ -98,11 +80,7 @@ class TestDailyWindow : public QObject {
     testing::Installation inst(true);
     Boxes boxes;
     auto w = openWindow(inst.dm());
-    const std::filesystem::path folder = inst.folder() / "diario";
-    std::filesystem::create_directories(folder);
-    w->EdPasta->setText(QString::fromStdString(folder.string()));
-    w->INI->setDate(QDate(2013, 3, 1));
-    w->FIM->setDate(QDate(2013, 3, 15));
+    const std::filesystem::path folder = firstHalfOfMarch(*w, inst);
     QSignalSpy finished(w.get(), &TFrmEmpenhosWeb::finished);
     boxes.texts.clear();
     QTest::mouseClick(w->BtnOk, Qt::LeftButton);

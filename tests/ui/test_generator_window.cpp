@@ -18,38 +18,14 @@
 #include "generator/ui/state_pictures.hpp"
 #include "records/writers.hpp"
 #include "support/installation.hpp"
+#include "support/message_boxes.hpp"
 
 using namespace quirana;
 
 namespace {
 
-// Every message box is noted and answered with its first button.
-struct Boxes {
-  QStringList texts;
-  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
-  Boxes() {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [this, poll, weak = std::weak_ptr<bool>(alive)] {
-      if (weak.expired()) {
-        *poll = nullptr;
-        return;
-      }
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->isVisible()) {
-        texts << box->windowTitle() + "|" + box->text();
-        box->buttons().value(0)->click();
-      }
-      QTimer::singleShot(5, *poll);
-    };
-    QTimer::singleShot(0, *poll);
-  }
-};
-
-void shot(QWidget* w, const QString& name) {
-  const QByteArray folder = qgetenv("QUIRANA_SHOTS");
-  if (folder.isEmpty()) return;
-  QTest::qWait(150);  // pending layouts first
-  w->grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name);
-}
+using testing::Boxes;
+using testing::shot;
 
 std::unique_ptr<TFrmGeraArquivos> openWindow(TDM& dm,
                                              const generator::WriterTable& writers = records::writerTable()) {

@@ -1,6 +1,5 @@
 #include "daily/ui/empenhos_web.hpp"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -111,7 +110,9 @@ TFrmEmpenhosWeb::TFrmEmpenhosWeb(TDM& dm, QWidget* parent)
   Lista->setObjectName(QStringLiteral("Lista"));
   Lista->setMaximumHeight(110);
   statusLayout->addWidget(Lista);
-  statusLayout->addWidget(filePictureLegend());
+  statusLayout->addWidget(pictureLegend({{generator::FilePicture::Success, "Sem Erros"},
+                                         {generator::FilePicture::Errors, "Erros Encontrados"},
+                                         {generator::FilePicture::NotGenerated, "Não Gerado"}}));
   pageLayout->addWidget(statusBox);
 
   auto* buttons = new QHBoxLayout;
@@ -130,18 +131,11 @@ TFrmEmpenhosWeb::TFrmEmpenhosWeb(TDM& dm, QWidget* parent)
   connect(BtnOk, &QPushButton::clicked, this, &TFrmEmpenhosWeb::startRun);
   connect(BtnCancel, &QPushButton::clicked, this, &TFrmEmpenhosWeb::reject);
   connect(&observer_, &QueuedRunObserver::moduleFinished, this, &TFrmEmpenhosWeb::moduleRow);
-  connect(&observer_, &QueuedRunObserver::sqlAdded, this, [this](const QString& text) {
-    QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    Memo->appendPlainText(shown);
-  });
+  connect(&observer_, &QueuedRunObserver::sqlAdded, Memo, &QPlainTextEdit::appendPlainText);
 }
 
 TFrmEmpenhosWeb::~TFrmEmpenhosWeb() {
-  if (thread_) {
-    run_->cancel();
-    while (!thread_->wait(50)) QCoreApplication::processEvents();
-  }
+  if (thread_) stopRunAndWait(*run_, *thread_);
 }
 
 void TFrmEmpenhosWeb::showEvent(QShowEvent* event) {

@@ -50,6 +50,10 @@ class QueuedRunObserver : public QObject, public generator::RunObserver {
   int lastPercent_ = -1;
 };
 
+// Cancels a run whose window goes away and waits for its thread; the run
+// still shows its messages through this thread, so events keep flowing.
+void stopRunAndWait(generator::MonthlyRun& run, QThread& thread);
+
 class TFrmGeraArquivos : public QWidget {
   Q_OBJECT
  public:
