@@ -79,9 +79,8 @@ void Licitacao(MonthlyRun& run) {
       "CASE WHEN A.OBRA = 'S' AND " + blankExecution + " THEN '1' WHEN A.OBRA <> 'S' AND " + blankExecution +
       " THEN '6' ELSE A.EXECUCAO_OBRA END AS REGIME_EXEC, "
       "CASE WHEN A.REGISTROPRECO = 'S' THEN 2 WHEN A.CHAMADAPUB <> 'S' THEN 1 WHEN A.CHAMADAPUB = 'S' THEN 3 "
-      "ELSE 1 END AS NATUREZA, "
-      "CASE WHEN " + slash + " > 0 THEN SUBSTRING(" + processo + " FROM 1 FOR " + slash + " - 1) ELSE " + processo +
-      " END AS NUM_PROCESSO, "
+      "ELSE 1 END AS NATUREZA, " +
+      records::beforeSlash(processo) + " AS NUM_PROCESSO, "
       "CASE WHEN " + slash + " > 0 THEN SUBSTRING(" + processo + " FROM " + slash + " + 1) ELSE '" + s.Mexer +
       "' END AS ANO_PROCESSO" + procurements(s),
       procurementParams(s));
