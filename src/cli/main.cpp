@@ -13,6 +13,7 @@
 #include "app/demo_installation.hpp"
 #include "common/termination.hpp"
 #include "cli/inconsistency_command.hpp"
+#include "cli/daily_command.hpp"
 #include "cli/package_check_command.hpp"
 #include "cli/package_command.hpp"
 #include "cli/results.hpp"
@@ -197,6 +198,13 @@ int run(int argc, char** argv) {
                    "somente estes módulos: PLA, CAD, LIC, PAT, CON, OBR, TES (separados por vírgula)")
       ->delimiter(',');
   inconsistencyCmd->add_flag("--json", inconsistencies.json, "resultado em JSON na saída padrão");
+  cli::DailyOptions dailyPackage;
+  auto* dailyCmd = app.add_subcommand("diario", "gera o pacote diário (empenhos e licitações) de um período");
+  dailyCmd->add_option("--ini", dailyPackage.ini, "arquivo QORN.INI")->required();
+  dailyCmd->add_option("--entidade", dailyPackage.entidade, "número da entidade (ex.: 001)")->required();
+  dailyCmd->add_option("--de", dailyPackage.de, "data inicial (AAAA-MM-DD)")->required();
+  dailyCmd->add_option("--ate", dailyPackage.ate, "data final (AAAA-MM-DD)")->required();
+  dailyCmd->add_option("--pasta", dailyPackage.pasta, "pasta de destino (a pasta atual quando omitida)");
 
   cli::SequenceOptions sequences;
   auto* sequenceCmd = app.add_subcommand("sequencias", "atualiza as sequências por ordem cronológica de um mês");
@@ -254,6 +262,7 @@ int run(int argc, char** argv) {
     if (*prepareCmd) return prepare(ini, prepareJson);
     if (*sequenceCmd) return cli::updateSequences(sequences);
     if (*inconsistencyCmd) return cli::checkInconsistencies(inconsistencies);
+    if (*dailyCmd) return cli::generateDailyPackage(dailyPackage);
     if (*lockCmd) return cli::sequenceLock(lock);
     if (*checkCmd) return cli::checkPackageFolder(packageFolder, checkJson);
     if (*layoutCmd) return cli::showLayout(layoutName);

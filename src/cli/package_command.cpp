@@ -29,24 +29,6 @@ using generator::FilePicture;
 using generator::FileRow;
 using generator::RunResult;
 
-const char* stateWord(FilePicture p) {
-  switch (p) {
-    case FilePicture::Errors:
-      return "ERROS";
-    case FilePicture::Success:
-      return "OK";
-    case FilePicture::NoRecords:
-      return "SEM REGISTROS";
-    case FilePicture::Cancelled:
-      return "CANCELADO";
-    case FilePicture::NotGenerated:
-      return "NÃO GERADO";
-    case FilePicture::Filling:
-      break;
-  }
-  return "GERANDO";
-}
-
 size_t terminalWidth() {
   winsize size{};
   return ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
@@ -197,21 +179,6 @@ class TerminalProgress : public generator::RunObserver, public WaitIndicator {
   size_t lastPercent_ = SIZE_MAX;
 };
 
-int exitCode(RunResult result) {
-  switch (result) {
-    case RunResult::Success:
-      return 0;
-    case RunResult::WithErrors:
-      return 1;
-    case RunResult::Cancelled:
-      return kInterrupted;
-    case RunResult::NotStarted:
-    case RunResult::Failed:
-      break;
-  }
-  return kCannotRun;
-}
-
 generator::Selection selectionFor(const PackageOptions& o, const std::string& entityType) {
   generator::Selection selection;
   if (o.pacote == "reenvio")
@@ -356,6 +323,39 @@ std::string document(const std::vector<EntityOutcome>& outcomes, const std::vect
 }
 
 }  // namespace
+
+const char* stateWord(FilePicture p) {
+  switch (p) {
+    case FilePicture::Errors:
+      return "ERROS";
+    case FilePicture::Success:
+      return "OK";
+    case FilePicture::NoRecords:
+      return "SEM REGISTROS";
+    case FilePicture::Cancelled:
+      return "CANCELADO";
+    case FilePicture::NotGenerated:
+      return "NÃO GERADO";
+    case FilePicture::Filling:
+      break;
+  }
+  return "GERANDO";
+}
+
+int exitCode(RunResult result) {
+  switch (result) {
+    case RunResult::Success:
+      return 0;
+    case RunResult::WithErrors:
+      return 1;
+    case RunResult::Cancelled:
+      return kInterrupted;
+    case RunResult::NotStarted:
+    case RunResult::Failed:
+      break;
+  }
+  return kCannotRun;
+}
 
 int generatePackage(const PackageOptions& o) {
   TerminalInterface terminal(o.json);

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "generator/run_observer.hpp"
+
 namespace quirana::cli {
 
 struct PackageOptions {
@@ -19,5 +21,10 @@ struct PackageOptions {
 
 // `quirana gerar`: answers the process exit code.
 int generatePackage(const PackageOptions& options);
+
+// What the commands that write a package share: the exit code of a run's
+// result, and the word for a file's state in its line.
+int exitCode(generator::RunResult result);
+const char* stateWord(generator::FilePicture picture);
 
 }  // namespace quirana::cli

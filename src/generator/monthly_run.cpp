@@ -75,7 +75,7 @@ bool MonthlyRun::prepare(const RunRequest& request) {
 
   const std::string_view entity = trimBlanks(request.entidade);
   if (entity.empty()) {
-    ui_.show({"Atenção", "Selecione uma Entidade.", Icon::Warning});
+    ui_.show({request.periodo ? "Aviso" : "Atenção", "Selecione uma Entidade.", Icon::Warning});
     return false;
   }
   requireDigits(std::string(entity), "a entidade");
@@ -91,9 +91,12 @@ bool MonthlyRun::prepare(const RunRequest& request) {
     return false;
   }
   requireDigits(state_.IDPESSOA, "o código do TCE da entidade (CODAUDESP)");
-  if (request.month < 1 || request.month > 12) throw std::runtime_error("Mês de referência inválido");
-  state_.Mes = fmt::format("'{:02}'", request.month);
-  state_.CbMes = fmt::format("{:02}", request.month);
+  state_.periodo = request.periodo;
+  steps_ = request.steps ? request.steps : &moduleSteps();
+  const int month = request.periodo ? request.periodo->INI.month : request.month;
+  if (month < 1 || month > 12) throw std::runtime_error("Mês de referência inválido");
+  state_.Mes = fmt::format("'{:02}'", month);
+  state_.CbMes = fmt::format("{:02}", month);
   state_.TIPO_IDPESSOA = std::string(trimBlanks(empresas.at(row, "TIPO").asString()));
   state_.IDPESSOA_EXECUTORA = executiveCode(entityList(dm_));
 
@@ -114,17 +117,29 @@ bool MonthlyRun::prepare(const RunRequest& request) {
 
   // Nothing is deleted or created while another run of the entity and month
   // is alive.
+  // A daily package holds every month its days touch.
+  const int lastMonth =
+      request.periodo && request.periodo->FIM.year == request.periodo->INI.year ? request.periodo->FIM.month : month;
   try {
-    lock_.emplace(db, state_.IDPESSOA, state_.entidade, state_.Mexer, request.month, "Geração mensal");
+    for (int m = month; m <= lastMonth; ++m)
+      locks_.push_back(std::make_unique<RunLock>(db, state_.IDPESSOA, state_.entidade, state_.Mexer, m,
+                                                 request.periodo ? "Geração diária" : "Geração mensal"));
   } catch (const RunLockRefused& e) {
+    locks_.clear();
     ui_.show({"Atenção", e.what(), Icon::Error});
     return false;
   }
   // The opening, closing and resend packages of a month are packages of
   // their own: January's regular package does not send again what the
-  // opening package sent.
-  state_.PACOTE = state_.IDPESSOA + "/" + state_.Mexer + fmt::format("{:02}", request.month) +
-                  (state_.REENVIO ? "/R" : state_.Abertura ? "/A" : state_.Encerramento ? "/E" : "");
+  // opening package sent. A daily package is the one of its days.
+  if (request.periodo)
+    state_.PACOTE = state_.IDPESSOA + "/" +
+                    fmt::format("{:04}{:02}{:02}-{:02}{:02}", request.periodo->INI.year, request.periodo->INI.month,
+                                request.periodo->INI.day, request.periodo->FIM.month, request.periodo->FIM.day) +
+                    (state_.REENVIO ? "/R" : "");
+  else
+    state_.PACOTE = state_.IDPESSOA + "/" + state_.Mexer + fmt::format("{:02}", request.month) +
+                    (state_.REENVIO ? "/R" : state_.Abertura ? "/A" : state_.Encerramento ? "/E" : "");
   state_.inicio = Timestamp::now();
 
   // The root and the entity's folder exist whichever folder the package goes
@@ -133,7 +148,9 @@ bool MonthlyRun::prepare(const RunRequest& request) {
   std::error_code ignored;
   std::filesystem::create_directory(root, ignored);
   std::filesystem::create_directory(root + state_.entidade, ignored);
-  if (request.pasta.empty()) {
+  if (request.pasta.empty() && request.periodo) {
+    state_.pasta = std::filesystem::current_path();
+  } else if (request.pasta.empty()) {
     state_.pasta = automaticFolder(root, state_.entidade, state_.Mexer, request.month, dm_.config().separator());
     std::error_code ec;
     std::filesystem::create_directory(state_.pasta, ec);
@@ -170,14 +187,17 @@ RunResult MonthlyRun::generate(const RunRequest& request) {
                     .entityName = entityName(dm_, state_.entidade),
                     .IDPESSOA = state_.IDPESSOA,
                     .Mexer = state_.Mexer,
-                    .month = request.month,
+                    .month = std::stoi(state_.CbMes),
+                    .periodo = request.periodo ? request.periodo->INI.toString() + " a " +
+                                                     request.periodo->FIM.toString()
+                                               : std::string(),
                     .REENVIO = request.REENVIO,
                     .Abertura = request.Abertura,
                     .Encerramento = request.Encerramento,
                     .version = kBuildVersion,
                     .pasta = state_.pasta});
     TMSG::LogTarget target(log_);
-    const auto& steps = moduleSteps();
+    const auto& steps = *steps_;
     for (size_t i = 0; i < steps.size() && !cutShort_; ++i) {
       if (cancelled() && selectedAhead(i, 0)) {
         cutShort_ = true;
@@ -188,7 +208,7 @@ RunResult MonthlyRun::generate(const RunRequest& request) {
   } catch (const std::exception& e) {
     dm_.resumeAfterCancel();
     abandonCurrentFile();
-    lock_.reset();
+    locks_.clear();
     // A cancel stops the database call it finds running, which then fails:
     // that failure is the cancel itself.
     if (!cancelled()) {
@@ -198,7 +218,7 @@ RunResult MonthlyRun::generate(const RunRequest& request) {
     cutShort_ = true;
   }
   dm_.resumeAfterCancel();
-  lock_.reset();
+  locks_.clear();
   // A cancel that came after the last file closed stopped nothing: the
   // package is what its files say.
   const bool wasCancelled = cutShort_;
@@ -218,7 +238,8 @@ RunResult MonthlyRun::generate(const RunRequest& request) {
                              "\rNa lista, eles aparecem como \"Não Gerado\".",
                              withoutWriter_.size());
   if (state_.ExisteErro) {
-    std::string text = "Arquivo(s) gerado(s) com erro(s)! \rVerifique o relatório de Log de erros.";
+    std::string text = state_.periodo ? "Arquivo gerado com erro! \rVerifique o relatório de Log de erros."
+                                      : "Arquivo(s) gerado(s) com erro(s)! \rVerifique o relatório de Log de erros.";
     if (!wasCancelled && !notWritten.empty()) text += "\r\r" + notWritten;
     ui_.show({"Atenção", text, Icon::Error});
     return wasCancelled ? RunResult::Cancelled : RunResult::WithErrors;
@@ -232,7 +253,7 @@ RunResult MonthlyRun::generate(const RunRequest& request) {
 }
 
 void MonthlyRun::runModule(size_t step) {
-  const ModuleStep& s = moduleSteps()[step];
+  const ModuleStep& s = (*steps_)[step];
   module_ = s.module;
   observer_.moduleStarted(s.module);
   log_.reset();
@@ -275,7 +296,7 @@ void MonthlyRun::runModule(size_t step) {
 // following the selection found before it.
 bool MonthlyRun::selectedAhead(size_t step, size_t writer) const {
   bool last = lastSelection_;
-  const auto& steps = moduleSteps();
+  const auto& steps = *steps_;
   for (size_t i = step; i < steps.size(); ++i) {
     for (size_t k = i == step ? writer : 0; k < steps[i].writers.size(); ++k) {
       const std::string& name = steps[i].writers[k];

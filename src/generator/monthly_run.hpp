@@ -18,6 +18,7 @@
 #include "common/wait_indicator.hpp"
 #include "common/record_file.hpp"
 #include "common/record_layout.hpp"
+#include "generator/catalog.hpp"
 #include "generator/package_summary.hpp"
 #include "generator/run_observer.hpp"
 #include "generator/run_state.hpp"
@@ -43,6 +44,10 @@ struct RunRequest {
   bool Encerramento = false;
   std::map<std::string, bool> selection;  // file name -> checked
   std::filesystem::path pasta;            // empty: the automatic folder
+  // A daily package: its days instead of the month (the month is INI's),
+  // its own module steps, and an empty folder is the working folder.
+  std::optional<DateRange> periodo;
+  const std::vector<ModuleStep>* steps = nullptr;  // null: the monthly steps
 };
 
 // The month items of the window; the first two characters are the number.
@@ -166,7 +171,8 @@ class MonthlyRun {
   bool cutShort_ = false;
   FileCalls* fileCalls_ = &systemFileCalls();
   WaitIndicator* wait_ = nullptr;
-  std::optional<RunLock> lock_;
+  std::vector<std::unique_ptr<RunLock>> locks_;
+  const std::vector<ModuleStep>* steps_ = &moduleSteps();
 };
 
 }  // namespace quirana::generator

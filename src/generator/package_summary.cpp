@@ -123,7 +123,9 @@ void writeSummaryMembers(JsonWriter& json, const PackageSummary& s) {
       .member("nome", s.entityName)
       .member("codigo_tce", s.IDPESSOA)
       .member("exercicio", s.Mexer)
-      .member("mes", fmt::format("{:02}", s.month))
+      .member("mes", fmt::format("{:02}", s.month));
+  if (!s.periodo.empty()) json.member("periodo", s.periodo);
+  json
       .member("tipo_pacote", s.packageType())
       .member("versao_programa", s.version)
       .member("inicio", s.start)
@@ -161,10 +163,13 @@ void writeSummaryMembers(JsonWriter& json, const PackageSummary& s) {
 std::string summaryText(const PackageSummary& s) {
   std::string t;
   const auto line = [&t](const std::string& text) { t += text + "\n"; };
-  line("RESUMO DO PACOTE MENSAL SIM-AM 2013");
+  line(s.periodo.empty() ? "RESUMO DO PACOTE MENSAL SIM-AM 2013" : "RESUMO DO PACOTE DIÁRIO SIM-AM 2013");
   line("");
   line(fmt::format("Entidade:          {} - {} (código TCE {})", s.entidade, s.entityName, s.IDPESSOA));
-  line(fmt::format("Mês de referência: {:02}/{}", s.month, s.Mexer));
+  if (s.periodo.empty())
+    line(fmt::format("Mês de referência: {:02}/{}", s.month, s.Mexer));
+  else
+    line("Período:           " + s.periodo);
   line("Tipo de pacote:    " + s.packageType());
   line("Programa:          Quirana 2013 versão " + s.version);
   line("Início:            " + shortStamp(s.start));
@@ -207,6 +212,7 @@ void SummaryRecorder::moduleEnded(const std::string& module, const std::string& 
   SummaryModule m{module, logFile, log.size(), {}};
   for (const ErrorLogEntry& e : log.entries()) ++m.byFile[e.ARQUIVO];
   summary_.modules.push_back(std::move(m));
+  next_.moduleEnded(module, log.size());
 }
 
 void SummaryRecorder::fileAdded(const FileRow& row) {

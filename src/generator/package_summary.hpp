@@ -46,6 +46,7 @@ struct PackageSummary {
   std::string IDPESSOA;
   std::string Mexer;
   int month = 0;
+  std::string periodo;  // a daily package's days ("01/03/2013 a 15/03/2013"); empty in a monthly one
   bool REENVIO = false, Abertura = false, Encerramento = false;
   std::string version;
   std::string start, end;  // local time, ISO 8601 with the UTC offset
@@ -98,6 +99,9 @@ class SummaryRecorder : public RunObserver {
   void fileAdded(const FileRow& row) override;
   void fileProgress(size_t done, size_t total) override { next_.fileProgress(done, total); }
   void fileClosed(const FileRow& row) override;
+  void moduleEnded(const std::string& module, size_t inconsistencies) override {
+    next_.moduleEnded(module, inconsistencies);
+  }
   void sqlMemo(const std::string& text) override { next_.sqlMemo(text); }
 
  private:

@@ -38,6 +38,8 @@ class RunObserver {
   virtual void fileAdded(const FileRow& row) {}
   virtual void fileProgress(size_t done, size_t total) {}
   virtual void fileClosed(const FileRow& row) {}
+  // A module step ended and saved its log, which holds `inconsistencies` messages.
+  virtual void moduleEnded(const std::string& module, size_t inconsistencies) {}
   // Text for the "SQL" tab.
   virtual void sqlMemo(const std::string& text) {}
 };

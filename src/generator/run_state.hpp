@@ -4,11 +4,18 @@
 #include <atomic>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "common/date.hpp"
 
 namespace quirana::generator {
+
+// The days of a daily package, both ends included.
+struct DateRange {
+  Date INI;
+  Date FIM;
+};
 
 struct RunState {
   std::string IDPESSOA;            // entity's court code (TABEMPRESA.CODAUDESP)
@@ -38,6 +45,8 @@ struct RunState {
   // other packages marked stay out.
   std::string PACOTE;
   Timestamp inicio;
+  // Set in a daily package: its writers read the range instead of the month.
+  std::optional<DateRange> periodo;
   std::string entidade;       // entity number, three digits
   std::filesystem::path pasta;  // target folder of the package
 };

@@ -84,8 +84,9 @@ void LeiAto(MonthlyRun& run) {
     run.check(TMSG::LeiAto_MSG(q, run.state().TIPO_IDPESSOA, Mexer));
     const db::Value& tipo = q.field("TIPO");
     const int TIPO = tipo.isNull() ? 0 : static_cast<int>(tipo.asInt());
-    // These types carry the act's number alone, in its own field.
-    const bool numberOnly = TIPO == 304 || (TIPO >= 104 && TIPO <= 109);
+    // These types carry the act's number alone, in its own field; the daily
+    // package gives only type 304 so.
+    const bool numberOnly = TIPO == 304 || (!run.state().periodo && TIPO >= 104 && TIPO <= 109);
     const std::string LEI = q.str("LEI");
     run.line(kLeiAto, {run.state().IDPESSOA, q.str("COD"), run.state().IDPESSOA_EXECUTORA, q.str("TIPO"),
                        q.str("ESCOPO"), numberOnly ? emptyField : LEI, numberOnly ? emptyField : q.str("ANO_LEI"),

@@ -98,7 +98,10 @@ void DescarteLicitacao(MonthlyRun& run) {
   run.query(
       "SELECT A.NUMPRO, A.ANO, SUBSTRING(A.MOTIVO FROM 1 FOR 250) AS MOTIVO, " + kModali +
       " AS MODALI FROM CADLIC A INNER JOIN TABEMPRESA B ON B.EMPRESA = A.EMPRESA WHERE B.CODAUDESP = " + s.IDPESSOA +
-      " AND A.COMP = -1 AND EXTRACT(MONTH FROM A.DATAE) = " + s.Mes + " AND EXTRACT(YEAR FROM A.DATAE) = " + s.Mexer);
+      " AND A.COMP = -1 AND " +
+          // The daily package reads the days whatever their year.
+          (s.periodo ? inDays("A.DATAE") : "EXTRACT(MONTH FROM A.DATAE) = " + s.Mes + " AND EXTRACT(YEAR FROM A.DATAE) = " + s.Mexer),
+      periodParams(s));
   run.eachRow([&](db::Dataset& q) {
     run.line(kDescarteLicitacao, joined<FieldValue>({procurementKey(s, q), {act, q.str("MOTIVO")}}));
   });

@@ -10,6 +10,7 @@
 #include "common/text.hpp"
 #include "database/lei_ato.hpp"
 #include "generator/monthly_run.hpp"
+#include "records/procurement_sql.hpp"
 #include "records/writers.hpp"
 #include "validation/checks_creditos.hpp"
 
@@ -40,6 +41,12 @@ std::string budgetLawAct(MonthlyRun& run, const std::string& result = "CODIGO") 
 std::string decreeAct(MonthlyRun& run, const db::Dataset& q) {
   return db::LeiAto(run.CdsLeiAto(), {"QORN_CODIGO", "TB", "TIPO_COD", "EXCLUIDO_SIMAM"},
                            {q.str("DECRETO"), "CADDECRETO", "3", "N"});
+}
+
+// The daily package leaves out the allocations whose fund code is not in
+// the register of fund codes.
+std::string knownFund(const generator::RunState& s) {
+  return s.periodo ? " AND EXISTS (SELECT 1 FROM VINCODIGO V WHERE V.VINCODIGO = C.VINCODIGO)" : "";
 }
 
 // The allocation's entity, not a deleted or extra-budget one, with an
@@ -86,7 +93,7 @@ void PrevisaoInicialDespesa(MonthlyRun& run) {
             ", SUM(C.DOTAC) AS DOTAC "
             "FROM DESDIS C INNER JOIN TABEMPRESA B ON B.EMPRESA = C.EMPRESA "
             "WHERE " +
-            appropriationCondition(s) + " GROUP BY " + kAppropriationGroup);
+            appropriationCondition(s) + knownFund(s) + " GROUP BY " + kAppropriationGroup);
   run.eachRow([&](db::Dataset& q) {
     run.check(TMSG::PrevisaoInicialDespesa_MSG(q, s.TIPO_IDPESSOA));
     run.line(kPrevisaoInicialDespesa, joined({appropriationHead(s, q), {"1"}, appropriationTail(q)}));
@@ -107,9 +114,9 @@ void AtualizacaoPrevisaoDespesa(MonthlyRun& run) {
             "(SUM(C.DOTAC) + SUM(D.VALOR)) AS DOTAC "
             "FROM DESALD D INNER JOIN DESDIS C ON C.FICHA = D.FICHA INNER JOIN TABEMPRESA B ON B.EMPRESA = C.EMPRESA "
             "WHERE " +
-            appropriationCondition(s) + " AND EXTRACT(MONTH FROM D.DTLAN) = " + s.Mes +
-            " AND EXTRACT(YEAR FROM D.DTLAN) = " + s.Mexer + " GROUP BY " + kAppropriationGroup +
-            ", EXTRACT(MONTH FROM D.DTLAN), EXTRACT(YEAR FROM D.DTLAN), C.CATEC");
+            appropriationCondition(s) + knownFund(s) + " AND " + inPeriod(s, "D.DTLAN") + " GROUP BY " +
+                kAppropriationGroup + ", EXTRACT(MONTH FROM D.DTLAN), EXTRACT(YEAR FROM D.DTLAN), C.CATEC",
+            periodParams(s));
   run.eachRow([&](db::Dataset& q) {
     run.line(kAtualizacaoPrevisaoDespesa,
              joined({appropriationHead(s, q), {"5", "1"}, appropriationTail(q), {q.str("MESLANC"), q.str("ANOLANC")}}));
@@ -168,12 +175,13 @@ void AlteracaoOrcamentaria(MonthlyRun& run) {
             "LEFT JOIN DESALD_EXCECAO_JUST E ON E.CODJUST = B.EXCECAO_JUST "
             "LEFT JOIN AUTORCAM F ON F.TIPOEXCLU = E.TIPOEXCLU "
             "WHERE T.CODAUDESP = '" +
-            s.IDPESSOA + "' AND EXTRACT(MONTH FROM D.DTLAN) = " + s.Mes + " AND EXTRACT(YEAR FROM D.DTLAN) = " +
-            s.Mexer + " GROUP BY D.LEI, D.DECRETO, " + kTipoRecurso + ", " + credito +
+            s.IDPESSOA + "'" + knownFund(s) + " AND " + inPeriod(s, "D.DTLAN") + " GROUP BY D.LEI, D.DECRETO, " +
+            kTipoRecurso + ", " + credito +
             ", CASE WHEN COALESCE(B.VALOR,0) < 0 THEN 2 ELSE 1 END, C.ORGAO, C.UNIDADE, C.FUNCAO, C.SUBFUNCAO, "
             "C.PROGRAMA, C.PROJATIV, C.CATEGORIA, C.GRUPO, C.MODALIDADE, C.ELEMENTO, C.VINCODIGO, E.EXCLULIM, "
             "COALESCE(F.CODIGO,'NC'), " +
-            tipoOperacao);
+            tipoOperacao,
+            periodParams(s));
   run.eachRow([&](db::Dataset& q) {
     std::string limitControl;
     if (!budgetLaw.empty() && trimBlanks(q.str("LEI")) == budgetLaw) {
@@ -219,7 +227,7 @@ std::string decreeSource(const generator::RunState& s) {
   return "FROM DESALD B INNER JOIN DESDIS C ON C.FICHA = B.FICHA INNER JOIN CADDECRETO D ON D.DECRETO = B.DECRETO "
          "INNER JOIN TABEMPRESA T ON T.EMPRESA = C.EMPRESA "
          "WHERE T.CODAUDESP = '" +
-         s.IDPESSOA + "' AND EXTRACT(MONTH FROM D.DTLAN) = " + s.Mes + " AND EXTRACT(YEAR FROM D.DTLAN) = " + s.Mexer;
+         s.IDPESSOA + "' AND " + inPeriod(s, "D.DTLAN");
 }
 constexpr const char* kNonZero = " HAVING CAST(SUM(COALESCE(B.VALOR,0)) AS NUMERIC(18,2)) <> 0 ";
 
@@ -238,7 +246,8 @@ void AtoAlteracaoOrcamentaria(MonthlyRun& run) {
   run.query("SELECT DISTINCT D.LEI, D.DECRETO, B.EXCECAO_JUST AS EXCECAO, " + std::string(kTipoRecurso) +
             " AS TIPORECURSO, " + credito + " AS TIPOCREDITO, " + kValor + " AS VALOR " + decreeSource(s) +
             " AND COALESCE(B.VALOR, 0) > 0 GROUP BY D.LEI, D.DECRETO, B.EXCECAO_JUST, " + kTipoRecurso + ", " +
-            credito + kNonZero);
+                credito + kNonZero,
+            periodParams(s));
   run.eachRow([&](db::Dataset& q) {
     // A change under a limit exception is authorised by the budget law itself.
     const std::string law =
@@ -267,7 +276,8 @@ void LeiCreditoAdicional(MonthlyRun& run) {
   const std::string credito = tipoCredito("> 0");
   run.query("SELECT DISTINCT D.DECRETO, " + std::string(kTipoRecurso) + " AS TIPORECURSO, " + credito +
             " AS TIPOCREDITO, " + kValor + " AS VALOR " + decreeSource(s) +
-            " AND D.LEI <> (SELECT LEI FROM PARAMORC) GROUP BY D.DECRETO, " + kTipoRecurso + ", " + credito + kNonZero);
+            " AND D.LEI <> (SELECT LEI FROM PARAMORC) GROUP BY D.DECRETO, " + kTipoRecurso + ", " + credito + kNonZero,
+            periodParams(s));
   run.eachRow([&](db::Dataset& q) {
     const std::string law = db::LeiAto(run.CdsLeiAto(), {"QORN_CODIGO", "TB", "EXCLUIDO_SIMAM", "TIPO_COD"},
                                               {q.str("DECRETO"), "CADDECRETO", "N", "1"});
@@ -277,10 +287,13 @@ void LeiCreditoAdicional(MonthlyRun& run) {
   });
 }
 
+// January's rules; the daily package reads longer justifications.
 std::string creditRuleSource(const generator::RunState& s, const char* extraColumns) {
+  const std::string justification = s.periodo ? "1000" : "255";
   return std::string("SELECT DISTINCT ") + extraColumns +
          "A.tipolei, A.tipocredito, A.artigo, A.autperc, "
-         "CAST(SUBSTRING(A.justificativa FROM 1 FOR 255) AS VARCHAR(255)) AS JUSTIFICATIVA "
+         "CAST(SUBSTRING(A.justificativa FROM 1 FOR " + justification + ") AS VARCHAR(" + justification +
+         ")) AS JUSTIFICATIVA "
          "FROM autorcam A WHERE '01' = " +
          s.Mes;
 }
@@ -307,7 +320,8 @@ void AutorizacaoCreditoAdicional(MonthlyRun& run) {
   std::optional<std::string> budgetLaw;
   run.eachRow([&](db::Dataset& q) {
     std::string law;
-    if (q.str("TIPOLEI") == "LOA") {
+    // The daily package takes every law by its scope.
+    if (q.str("TIPOLEI") == "LOA" && !s.periodo) {
       if (!budgetLaw) {
         const db::Dataset CdsAux4 = run.dm().Conexao().query(
             "SELECT FIRST 1 CODIGO FROM PR_LEIATO WHERE ESCOPO_COD = 3 AND COALESCE(EXCLUIDO_SIMAM,'N') <> 'S' ");

@@ -19,6 +19,7 @@
 #include "database/lei_ato.hpp"
 #include "generator/monthly_run.hpp"
 #include "records/code_parts.hpp"
+#include "records/procurement_sql.hpp"
 #include "records/writers.hpp"
 #include "validation/checks_orcamento.hpp"
 
@@ -221,7 +222,10 @@ void FonteReceita(MonthlyRun& run) {
       "FROM VINCODIGO A "
       "INNER JOIN pr_associafontes PR ON PR.codigo = CAST(A.vincodigo_tce2 AS INTEGER) "
       "INNER JOIN pr_fontepadrao F ON F.fonte = PR.fonte" +
-      std::string(s.Abertura ? " WHERE COALESCE(A.TIPOREENVIO,'') <> '2013' AND " : " WHERE ") +
+      // The daily package sends the sources marked for the 2013 resending.
+      std::string(s.periodo    ? " WHERE COALESCE(A.TIPOREENVIO,'') = '2013' AND "
+                  : s.Abertura ? " WHERE COALESCE(A.TIPOREENVIO,'') <> '2013' AND "
+                               : " WHERE ") +
       "(COALESCE(A.ENVIADO_TCE,'N') <> 'S' OR A.ENVIADO_TCE_PACOTE = ?)",
       {db::Value(s.PACOTE)});
   run.eachRow([&](db::Dataset& q) {
@@ -241,8 +245,9 @@ const RecordLayout kConsolidacaoLOA{"ConsolidacaoLOA",
                                      {"TOTAL", "V", 16}}};
 
 void ConsolidacaoLOA(MonthlyRun& run) {
-  // The budget's consolidation belongs to the opening package alone.
-  if (!run.state().Abertura) return;
+  // The budget's consolidation belongs to the opening package, and to every
+  // daily one.
+  if (!run.state().Abertura && !run.state().periodo) return;
   if (!run.Cria_Arquivo("ConsolidacaoLOA")) return;
   const auto& s = run.state();
   const std::string law = db::LeiAto(run.CdsLeiAto(), {"ESCOPO_COD", "EXCLUIDO_SIMAM"}, {"3", "N"});
@@ -279,12 +284,13 @@ void Orgao(MonthlyRun& run) {
       "SELECT DISTINCT B.orgao AS CODORGAO, C.nome FROM DESDIS B "
       "INNER JOIN taborgao C ON C.poder = B.poder AND C.orgao = B.orgao "
       "WHERE B.PODER <> '99' AND '01' = " +
-      s.Mes +
+      s.Mes + dailyEntity(s, "B") +
       " union "
       "SELECT DISTINCT B.orgao AS CODORGAO, C.nome FROM PPA_ACOES B "
       "INNER JOIN taborgao C ON C.poder = B.poder AND C.orgao = B.orgao "
       "WHERE B.PODER <> '99' AND '01' = " +
-      s.Mes + " AND NOT EXISTS (SELECT 1 FROM DESDIS D WHERE D.PODER = B.PODER AND D.ORGAO = B.ORGAO)");
+      s.Mes + dailyEntity(s, "B") +
+      " AND NOT EXISTS (SELECT 1 FROM DESDIS D WHERE D.PODER = B.PODER AND D.ORGAO = B.ORGAO)");
   run.eachRow([&](db::Dataset& q) { run.line(kOrgao, {s.IDPESSOA, q.str("CODORGAO"), s.Mexer, q.str("NOME")}); });
 }
 
@@ -298,12 +304,12 @@ void Unidade(MonthlyRun& run) {
       "SELECT DISTINCT B.ORGAO AS CODORGAO, B.UNIDADE AS CODUNID, C.nome FROM DESDIS B "
       "INNER JOIN tabunidade C ON C.poder = B.poder AND C.orgao = B.orgao AND C.UNIDADE = B.UNIDADE "
       "WHERE B.PODER <> '99' AND '01' = " +
-      s.Mes +
+      s.Mes + dailyEntity(s, "B") +
       " UNION "
       "SELECT DISTINCT B.ORGAO AS CODORGAO, B.UNIDADE AS CODUNID, C.nome FROM PPA_ACOES B "
       "INNER JOIN tabunidade C ON C.poder = B.poder AND C.orgao = B.orgao AND C.UNIDADE = B.UNIDADE "
       "WHERE B.PODER <> '99' AND '01' = " +
-      s.Mes +
+      s.Mes + dailyEntity(s, "B") +
       " AND NOT EXISTS (SELECT 1 FROM DESDIS D WHERE D.PODER = B.PODER AND D.ORGAO = B.ORGAO "
       "AND D.unidade = B.unidade)");
   run.eachRow([&](db::Dataset& q) {

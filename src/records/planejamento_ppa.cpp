@@ -9,6 +9,7 @@
 #include "common/text.hpp"
 #include "database/lei_ato.hpp"
 #include "generator/monthly_run.hpp"
+#include "records/procurement_sql.hpp"
 #include "records/writers.hpp"
 #include "validation/checks_ppa.hpp"
 
@@ -573,13 +574,15 @@ void ProjetoAtividade(MonthlyRun& run) {
   const auto& s = run.state();
   run.query(
       "SELECT DISTINCT A.PROJATIV, B.NOME FROM DESDIS A INNER JOIN TABPROJATIV B ON B.PROJATIV = A.PROJATIV "
-      "WHERE (COALESCE(B.ENVIADO_TCE,'N') <> 'S' OR B.ENVIADO_TCE_PACOTE = ?) "
-      "UNION "
+      "WHERE (COALESCE(B.ENVIADO_TCE,'N') <> 'S' OR B.ENVIADO_TCE_PACOTE = ?)" +
+          dailyEntity(s, "A") +
+          " UNION "
       "SELECT DISTINCT A.PROJATIV, B.NOME FROM PPA_ACOES A INNER JOIN PPA_PROGRAMA D ON D.CODPROG = A.CODPROG "
       "INNER JOIN TABPROJATIV B ON B.PROJATIV = A.PROJATIV WHERE NOT EXISTS (SELECT 1 FROM DESDIS Z "
       "WHERE Z.UNIDADE = A.UNIDADE AND Z.ORGAO = A.ORGAO AND Z.FUNCAO = A.FUNCAO AND Z.SUBFUNCAO = A.SUBFUNCAO "
       "AND Z.PROGRAMA = D.PROGRAMA AND Z.PROJATIV = A.PROJATIV) "
-      "AND (COALESCE(B.ENVIADO_TCE,'N') <> 'S' OR B.ENVIADO_TCE_PACOTE = ?)",
+      "AND (COALESCE(B.ENVIADO_TCE,'N') <> 'S' OR B.ENVIADO_TCE_PACOTE = ?)" +
+          dailyEntity(s, "A"),
       {db::Value(s.PACOTE), db::Value(s.PACOTE)});
   run.eachRow([&](db::Dataset& q) {
     run.line(kProjetoAtividade, {s.IDPESSOA, q.str("PROJATIV"), s.Mexer, q.str("NOME")});

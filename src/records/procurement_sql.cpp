@@ -33,10 +33,29 @@ std::string latestSession(const std::string& prolics) {
   return prolics + ".SESSAO IN (SELECT MAX(SE.SESSAO) FROM CADLIC_SESSAO SE WHERE SE.NUMLIC = " + prolics + ".NUMLIC)";
 }
 
+std::string inDays(const std::string& date) { return " " + date + " BETWEEN ? AND ? "; }
+
+db::Params periodParams(const generator::RunState& s) {
+  if (!s.periodo) return {};
+  return {db::Value(s.periodo->INI), db::Value(s.periodo->FIM)};
+}
+
+std::string inPeriod(const generator::RunState& s, const std::string& date) {
+  const std::string year = "EXTRACT(YEAR FROM " + date + ") = " + s.Mexer;
+  if (s.periodo) return inDays(date) + "AND " + year;
+  return "EXTRACT(MONTH FROM " + date + ") = " + s.Mes + " AND " + year;
+}
+
+std::string dailyEntity(const generator::RunState& s, const std::string& alias) {
+  if (!s.periodo) return "";
+  return " AND " + alias + ".EMPRESA IN (SELECT E.EMPRESA FROM TABEMPRESA E WHERE E.CODAUDESP = " + s.IDPESSOA + ")";
+}
+
 std::string procurementSelection(const generator::RunState& s, const std::string& cadlic, const std::string& extra,
                                  bool monthIn) {
   const std::string marked = " (" + cadlic + ".NUMLIC IN (" + s.LICITACAO_SEL + ")" + extra + ") ";
   if (s.REENVIO) return " AND" + marked;
+  if (s.periodo) return " AND" + inDays(cadlic + ".DATAE") + "OR" + marked;
   const std::string month = monthIn ? " IN (" + s.Mes + ") " : " = " + s.Mes;
   return " AND EXTRACT(MONTH FROM " + cadlic + ".DATAE)" + month + " AND EXTRACT(YEAR FROM " + cadlic +
          ".DATAE) = " + s.Mexer + " OR" + marked;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "database/firebird.hpp"
 #include "generator/run_state.hpp"
 
 namespace quirana::records {
@@ -31,12 +32,25 @@ std::string contractNumber(const std::string& contratos);
 // A participant row (PROLICS) taken only from its procurement's last session.
 std::string latestSession(const std::string& prolics);
 
+// A daily package's days for a date column, both ends included, bound by
+// periodParams.
+std::string inDays(const std::string& date);
+db::Params periodParams(const generator::RunState& s);
+// The run's period for a date column: the month and the year, or a daily
+// package's days within the year (bound by periodParams).
+std::string inPeriod(const generator::RunState& s, const std::string& date);
+// The entity's own rows of a table with an EMPRESA column, in a daily
+// package; nothing in a monthly one, whose files hold every entity's.
+std::string dailyEntity(const generator::RunState& s, const std::string& alias);
+
 // The procurements a file reads, appended after the writer's own conditions
 // for the CADLIC alias `cadlic`: those whose notice falls in the month and
 // year, or those marked for the month (LICITACAO_SEL) that meet `extra`; in
 // a resend package only the marked ones. AND binds tighter than OR, so
 // `extra` repeats what must still hold for the marked procurements.
 // `monthIn` compares the month with IN, as one file of the court does.
+// A daily package reads the notices of its days instead of the month: its
+// query binds periodParams, except in the resend package.
 std::string procurementSelection(const generator::RunState& s, const std::string& cadlic,
                                  const std::string& extra = "", bool monthIn = false);
 

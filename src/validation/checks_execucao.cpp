@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/decimal.hpp"
+#include "common/helpers.hpp"
 #include "common/text.hpp"
 #include "validation/ledger.hpp"
 
@@ -260,6 +261,41 @@ bool Pagamento_MSG(db::Connection& db, const std::string& IDPESSOA, const std::s
                   ledgerBalance(db, id, {.prefixes = {"6314", "6322"}, .creditMinusDebit = true, .month = month})) ||
           found;
   return found;
+bool DetalheEmpenho_MSG(const db::Dataset& cds, bool personFound) {
+  constexpr std::string_view A = "DetalheEmpenho";
+  const std::string CNPJCREDOR = cds.str("CNPJCREDOR");
+  const std::string commitment = "(EMPENHO Nº " + cds.str("NEMPG") + "\r" + "  FICHA Nº " + cds.str("FICHA") + "\r" +
+                                 "  CÓD. FORNECEDOR Nº " + cds.str("CODIF") + "\r" + "  DOCUMENTO FORNECEDOR Nº " +
+                                 CNPJCREDOR + ")";
+  const std::string pessoas = "MÓDULO TCE-PR - CADASTRO DE PESSOAS \r " + commitment;
+  const std::string_view TIPODOC = trimBlanks(cds.str("TIPODOC"));
+  const bool blank = isBlank(CNPJCREDOR);
+  bool logged = false;
+  auto log = [&](std::string_view descricao, const std::string& resolver) {
+    Log(A, descricao, resolver, linha(cds));
+    logged = true;
+  };
+  if (!personFound) log("O Credor vinculado ao Empenho não existe no Cadastro de Pessoas.", pessoas);
+  if (TIPODOC == "2" && !blank && !cpf(CNPJCREDOR)) log("O CPF do Credor do Empenho é Inválido.", pessoas);
+  if (TIPODOC == "3" && !blank && !cgc(CNPJCREDOR)) log("O CNPJ do Credor do Empenho é Inválido.", pessoas);
+  if (blank)
+    log("O CPF/CNPJ do Credor do Empenho não pode ser vazio.",
+        "MÓDULO CONTAS - CADASTRO DE FORNECEDORES \r " + commitment);
+  return logged;
+}
+
+std::pair<std::string, std::string> AutorizadorDespesa_MSG(const db::Dataset& cds, std::string_view Arquivo,
+                                                           const db::Dataset& CdsTabAutorizador) {
+  const std::string PODER = cds.str("PODER"), ORGAO = cds.str("ORGAO"), UNIDADE = cds.str("UNIDADE");
+  const long found = CdsTabAutorizador.find({"PODER", "ORGAO", "UNIDADE"}, {PODER, ORGAO, UNIDADE});
+  if (found >= 0) return {"F", CdsTabAutorizador.at(found, "CPF").asString()};
+  Log(Arquivo,
+      "NÃO EXISTE AUTORIZADOR PARA O PODER, ÓRGÃO E UNIDADE INFORMADOS \rNA FICHA DO EMPENHOINFORME O AUTORIZADOR "
+      "PARA O PODER: " + PODER + ", ÓRGÃO: " + ORGAO + " e UNIDADE: " + UNIDADE + "\r" +
+          " DENTRO DO CADASTRO DE AUTORIZADOR DE DESPESA POR UNIDADE",
+      "MÓDULO CONTAS - FICHA DO EMPENHO\r (EMPENHO Nº " + cds.str("NEMPG") + " E FICHA Nº " + cds.str("FICHA") + ")",
+      linha(cds));
+  return {"T", ""};
 }
 
 }  // namespace quirana::TMSG

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "common/wait_indicator.hpp"
 #include "database/dataset.hpp"
@@ -35,5 +37,15 @@ bool EstornoLiquidacao_MSG(db::Connection& db, const std::string& IDPESSOA, cons
                            const std::string& A, WaitIndicator* wait = nullptr);
 bool Pagamento_MSG(db::Connection& db, const std::string& IDPESSOA, const std::string& M, const std::string& A,
                    WaitIndicator* wait = nullptr);
+// The daily commitment detail. Fields TIPODOC, CNPJCREDOR, NEMPG, FICHA,
+// CODIF; `personFound` says whether the register of people holds the
+// creditor's document type and number.
+bool DetalheEmpenho_MSG(const db::Dataset& cds, bool personFound);
+
+// The expense authoriser of the commitment's budget unit (fields PODER,
+// ORGAO, UNIDADE, NEMPG, FICHA) in `CdsTabAutorizador`: ("F", its CPF) when
+// there is one; otherwise ("T", "") after logging under `Arquivo`.
+std::pair<std::string, std::string> AutorizadorDespesa_MSG(const db::Dataset& cds, std::string_view Arquivo,
+                                                           const db::Dataset& CdsTabAutorizador);
 
 }  // namespace quirana::TMSG

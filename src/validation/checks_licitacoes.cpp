@@ -48,6 +48,30 @@ bool SituacaoLicitacao_MSG(const db::Dataset& cds) {
   return logged;
 }
 
+bool Licitacao_MSG(const db::Dataset& cds) {
+  constexpr std::string_view A = "Licitacao";
+  bool logged = false;
+  auto log = [&](std::string_view descricao) {
+    Log(A, descricao, cadastro(cds), line(cds));
+    logged = true;
+  };
+  // A process number that is no number is as missing as a zero.
+  const std::string_view processo = trimBlanks(cds.str("NUM_PROCESSO"));
+  if (!allDigits(processo) || processo.find_first_not_of('0') == std::string_view::npos)
+    log("Número do Processo Administrativo não informado");
+  if (trimBlanks(cds.str("CLASSIF_OBJETO")) == "-1") log("Tipo de execução da obra não informado");
+  if (isBlank(cds.str("REGIME_EXEC"))) log("Tipo de execução da obra não informado");
+  if (trimBlanks(cds.str("MODALI")) == "6" && trimBlanks(cds.str("NATUREZA")) == "3")
+    log("A combinação idModalidadeLicitação = 6 e idNaturezaLicitacao = 3 \rnão existe na tabela "
+        "ModalidadeXNaturezaLicitacao.\r A licitação não é de registro de preço e o campo \"Chamamento Público\" "
+        "éstá marcado.");
+  const db::Value& edital = cds.field("DTEDITAL");
+  const db::Value& abertura = cds.field("DTABERTURA");
+  if (!edital.isNull() && !abertura.isNull() && edital.asDate() > abertura.asDate())
+    log("Data de Abertura é menor que a Data do Edital da Licitação.");
+  return logged;
+}
+
 bool LicitacaoXFuncionalProgramatica_MSG(const db::Dataset& cds) {
   if (!isBlank(cds.str("FICHA"))) return false;
   Log("LicitacaoXFuncionalProgramatica", "Licitação sem ficha vinculada.", cadastro(cds), line(cds));

@@ -24,6 +24,10 @@ bool MapaEditalLicitacao_MSG(const db::Dataset& cds);
 // Fields TIPODOC, CNPJCREDOR, DTPUB.
 bool PublicacaoEditalLicitacao_MSG(const db::Dataset& cds);
 
+// The daily notice. Fields NUM_PROCESSO, CLASSIF_OBJETO, REGIME_EXEC, MODALI,
+// NATUREZA, DTEDITAL, DTABERTURA.
+bool Licitacao_MSG(const db::Dataset& cds);
+
 // Field DTPUB.
 bool PublicacaoEditalLicitacaoMural_MSG(const db::Dataset& cds);
 

@@ -231,6 +231,24 @@ class PackageCommand : public ::testing::Test {
   testing::TempFolder folder;
 };
 
+// The daily package: one line per file, the exit code of `gerar`; without a
+// folder the package goes to the current one.
+TEST_F(PackageCommand, DailyPackageOfADateRange) {
+  const CliRun days = quirana("diario --ini " + ini() + " --entidade 001 --de 2013-03-01 --ate 2013-03-15",
+                              folder.path().string());
+  EXPECT_EQ(days.status, 1) << days.output;
+  EXPECT_NE(days.output.find("Empenho.txt"), std::string::npos) << days.output;
+  EXPECT_NE(days.output.find("Arquivo gerado com erro!"), std::string::npos) << days.output;
+  EXPECT_TRUE(std::filesystem::exists(folder / "DetalheEmpenho.txt"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "RESUMO.log"));
+
+  const CliRun wrongDate =
+      quirana("diario --ini " + ini() + " --entidade 001 --de 2013-02-30 --ate 2013-03-15", folder.path().string());
+  EXPECT_EQ(wrongDate.status, 2);
+  EXPECT_NE(wrongDate.output.find("Digite a Data Inicial"), std::string::npos) << wrongDate.output;
+  EXPECT_EQ(quirana("diario --ini " + ini() + " --entidade 001 --de 2013-03-01").status, 2);
+}
+
 TEST_F(PackageCommand, ClearWordsForOddInput) {
   const CliRun huge = quirana("gerar --ini " + ini() + " --entidade 99999999999999999999 --mes 3");
   EXPECT_EQ(huge.status, 2) << huge.output;

@@ -125,7 +125,8 @@ class TestMainWindow : public QObject {
     QVERIFY(w.command("SmTrava")->isEnabled());
     QVERIFY(w.command("SmCaminhoNotas")->isEnabled());
     QVERIFY(w.command("SmInconsistencia")->isEnabled());
-    for (const char* name : {"SmEmpenhosWeb", "SmPessoaAM", "SmEntidades", "SmReceitas"}) {
+    QVERIFY(w.command("SmEmpenhosWeb")->isEnabled());
+    for (const char* name : {"SmPessoaAM", "SmEntidades", "SmReceitas"}) {
       QVERIFY2(!w.command(name)->isEnabled(), name);
       QVERIFY2(w.command(name)->toolTip().contains("Ainda não disponível nesta versão."), name);
     }

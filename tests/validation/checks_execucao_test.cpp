@@ -82,6 +82,45 @@ TEST(ChecksExecucao, LiquidacaoQuantitativaEmpenho) {
   EXPECT_EQ(check({" ", "3", "13", 103, 1}), (std::vector<Message>{{2, pair, where}}));
 }
 
+// The daily commitment's creditor: a blank document is only blank, a person
+// of the register with a valid document is nothing to report.
+TEST(ChecksExecucao, DetalheEmpenho) {
+  const std::vector<std::string> columns = {"TIPODOC", "CNPJCREDOR", "NEMPG", "FICHA", "CODIF"};
+  const auto check = [&](std::vector<db::Value> row, bool personFound) {
+    return testing::checkMessages(
+        columns, std::move(row), [&](const db::Dataset& ds) { return TMSG::DetalheEmpenho_MSG(ds, personFound); },
+        "DetalheEmpenho");
+  };
+  EXPECT_EQ(check({"2", "12345678909", 101, 47001, 47001}, true), std::vector<Message>{});
+  EXPECT_EQ(check({"2", "", 101, 47001, 47001}, true),
+            (std::vector<Message>{{2, "O CPF/CNPJ do Credor do Empenho não pode ser vazio.",
+                                   "MÓDULO CONTAS - CADASTRO DE FORNECEDORES \r (EMPENHO Nº 101\r  FICHA Nº 47001\r"
+                                   "  CÓD. FORNECEDOR Nº 47001\r  DOCUMENTO FORNECEDOR Nº )"}}));
+}
+
+// The unit's authoriser gives its CPF; a unit without one is logged under
+// the file named.
+TEST(ChecksExecucao, AutorizadorDespesa) {
+  db::Dataset autorizadores({"PODER", "ORGAO", "UNIDADE", "CPF"});
+  autorizadores.appendRow({"1", "02", "001", "98765432100"});
+  db::Dataset row({"PODER", "ORGAO", "UNIDADE", "NEMPG", "FICHA"});
+  row.appendRow({"1", "02", "001", 101, 47001});
+  row.appendRow({"1", "03", "001", 102, 47002});
+  ErrorLog log;
+  TMSG::LogTarget target(log);
+  row.moveTo(0);
+  EXPECT_EQ(TMSG::AutorizadorDespesa_MSG(row, "DetalheEmpenho", autorizadores),
+            (std::pair<std::string, std::string>{"F", "98765432100"}));
+  EXPECT_EQ(log.size(), 0u);
+  row.moveTo(1);
+  EXPECT_EQ(TMSG::AutorizadorDespesa_MSG(row, "DetalheEmpenho", autorizadores),
+            (std::pair<std::string, std::string>{"T", ""}));
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log.entries()[0].ARQUIVO, "DetalheEmpenho");
+  EXPECT_EQ(log.entries()[0].LINHA, 2);
+  EXPECT_EQ(log.entries()[0].RESOLVER, "MÓDULO CONTAS - FICHA DO EMPENHO\r (EMPENHO Nº 102 E FICHA Nº 47002)");
+}
+
 }  // namespace
 }  // namespace quirana
 

@@ -44,6 +44,35 @@ TEST(ChecksLicitacoes, SituacaoLicitacao) {
                       {2, motivo, parecer}}));
 }
 
+// The daily notice: each rule alone, then all of them.
+TEST(ChecksLicitacoes, DailyNotice) {
+  const std::vector<std::string> columns = {"PROCLIC", "LICIT",       "NUM_PROCESSO", "CLASSIF_OBJETO", "REGIME_EXEC",
+                                            "MODALI",  "NATUREZA",    "DTEDITAL",     "DTABERTURA"};
+  const auto check = [&](std::vector<db::Value> row) {
+    return testing::checkMessages(columns, std::move(row),
+                                  [](const db::Dataset& ds) { return TMSG::Licitacao_MSG(ds); }, "Licitacao");
+  };
+  const std::string cadastro = "MÓDULO COMPRAS - CADASTRO DE LICITAÇÃO \r " + kConvite;
+  const Date edital{2013, 3, 4}, abertura{2013, 3, 14};
+  EXPECT_EQ(check({"000012013", "CONVITE", "12", "2", "1", "1", "1", edital, abertura}), Messages{});
+  EXPECT_EQ(check({"000012013", "CONVITE", "12", "2", "1", "1", "1", edital, null}), Messages{});
+  for (const char* processo : {"0", "000", "", "12A"})
+    EXPECT_EQ(check({"000012013", "CONVITE", processo, "2", "1", "1", "1", edital, abertura}),
+              (Messages{{2, "Número do Processo Administrativo não informado", cadastro}}))
+        << processo;
+  EXPECT_EQ(check({"000012013", "CONVITE", "12", "2", "1", "6", " 3", edital, abertura}),
+            (Messages{{2,
+                       "A combinação idModalidadeLicitação = 6 e idNaturezaLicitacao = 3 \rnão existe na tabela "
+                       "ModalidadeXNaturezaLicitacao.\r A licitação não é de registro de preço e o campo \"Chamamento "
+                       "Público\" éstá marcado.",
+                       cadastro}}));
+  EXPECT_EQ(check({"000012013", "CONVITE", "0", "-1", null, "1", "1", abertura, edital}),
+            (Messages{{2, "Número do Processo Administrativo não informado", cadastro},
+                      {2, "Tipo de execução da obra não informado", cadastro},
+                      {2, "Tipo de execução da obra não informado", cadastro},
+                      {2, "Data de Abertura é menor que a Data do Edital da Licitação.", cadastro}}));
+}
+
 TEST(ChecksLicitacoes, BudgetLineAndUnitOfMeasure) {
   const auto ficha = [&](db::Value value) {
     return testing::checkMessages({"PROCLIC", "LICIT", "FICHA"}, {"000012013", "CONVITE", value},

@@ -19,6 +19,7 @@
 #include "app/start_checks.hpp"
 #include "registers/ui/caminho_notas.hpp"
 #include "common/helpers.hpp"
+#include "daily/ui/empenhos_web.hpp"
 #include "generator/ui/gera_arquivos.hpp"
 #include "generator/ui/inconsistencia.hpp"
 #include "records/writers.hpp"
@@ -33,7 +34,7 @@ namespace {
 const char* const kNotYet = "Ainda não disponível nesta versão.";
 
 // What a command does when it is pressed.
-enum class Action { None, GeraArquivos, LogMenu, AtualizaViewliq, Trava, CaminhoNotas, Inconsistencia };
+enum class Action { None, GeraArquivos, LogMenu, AtualizaViewliq, Trava, CaminhoNotas, Inconsistencia, EmpenhosWeb };
 
 struct CommandSpec {
   const char* group;
@@ -54,7 +55,7 @@ const CommandSpec kCommands[] = {
     {"Gerador - SIMAM", "SmLogErros", " Log de Erros      ", "Relatório de erros.",
      QStyle::SP_FileDialogContentsView, Action::LogMenu},
     {"Gerador - SIMAM", "SmEmpenhosWeb", "Gerador Diário   ", "Gerar os arquivos de remessa \"Movimento Diário\"",
-     QStyle::SP_FileDialogListView},
+     QStyle::SP_FileDialogListView, Action::EmpenhosWeb},
     {"Gerador - SIMAM", "SmInconsistencia", "Inconsistências  ",
      "Executa verificação de dados e aponta possíveis problemas que impedem a validação de arquivos.",
      QStyle::SP_MessageBoxWarning, Action::Inconsistencia},
@@ -405,6 +406,8 @@ void TFrmPrincipalRORUV::buildCommandBar() {
       connect(b, &QToolButton::clicked, this, &TFrmPrincipalRORUV::openTrava);
     if (definition.action == Action::Inconsistencia)
       connect(b, &QToolButton::clicked, this, &TFrmPrincipalRORUV::openInconsistencia);
+    if (definition.action == Action::EmpenhosWeb)
+      connect(b, &QToolButton::clicked, this, &TFrmPrincipalRORUV::openEmpenhosWeb);
     if (definition.action == Action::CaminhoNotas)
       connect(b, &QToolButton::clicked, this, &TFrmPrincipalRORUV::openCaminhoNotas);
     if (definition.action == Action::LogMenu)
@@ -595,6 +598,13 @@ void TFrmPrincipalRORUV::openGeraArquivos() {
     if (!running && closeAfterRun_) QTimer::singleShot(0, this, &QWidget::close);
   });
   openChild(window);
+}
+
+void TFrmPrincipalRORUV::openEmpenhosWeb() {
+  if (!dm_) return;
+  TFrmEmpenhosWeb window(*dm_, this);
+  window.resize(1000, 680);
+  window.exec();
 }
 
 void TFrmPrincipalRORUV::openTrava() {

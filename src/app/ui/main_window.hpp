@@ -63,6 +63,7 @@ class TFrmPrincipalRORUV : public QMainWindow {
   void showModuleLog(int item);
   void openGeraArquivos();
   void openAtualizaViewliq();
+  void openEmpenhosWeb();
   void openTrava();
   void openInconsistencia();
   void openCaminhoNotas();

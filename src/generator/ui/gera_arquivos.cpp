@@ -60,7 +60,19 @@ void QueuedRunObserver::fileClosed(const generator::FileRow& row) {
   emit rowClosed(fromStd(row.ARQ), static_cast<int>(row.picture), row.lines, fromStd(row.date), fromStd(row.size));
 }
 
-void QueuedRunObserver::sqlMemo(const std::string& text) { emit sqlAdded(fromStd(text)); }
+// Lines as the memo breaks them.
+void QueuedRunObserver::sqlMemo(const std::string& text) {
+  emit sqlAdded(fromStd(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+void stopRunAndWait(generator::MonthlyRun& run, QThread& thread) {
+  run.cancel();
+  while (!thread.wait(50)) QCoreApplication::processEvents();
+}
+
+void QueuedRunObserver::moduleEnded(const std::string& module, size_t inconsistencies) {
+  emit moduleFinished(fromStd(module), inconsistencies);
+}
 
 TFrmGeraArquivos::TFrmGeraArquivos(TDM& dm, const generator::WriterTable& writers, QWidget* parent)
     : QWidget(parent), dm_(dm), writers_(writers), ui_(this), observer_(this), wait_(this) {
@@ -262,21 +274,12 @@ TFrmGeraArquivos::TFrmGeraArquivos(TDM& dm, const generator::WriterTable& writer
   connect(&observer_, &QueuedRunObserver::rowAdded, this, &TFrmGeraArquivos::addRow);
   connect(&observer_, &QueuedRunObserver::rowProgress, this, &TFrmGeraArquivos::progressRow);
   connect(&observer_, &QueuedRunObserver::rowClosed, this, &TFrmGeraArquivos::closeRow);
-  connect(&observer_, &QueuedRunObserver::sqlAdded, this, [this](const QString& text) {
-    QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    MemoSQL->appendPlainText(shown);
-  });
+  connect(&observer_, &QueuedRunObserver::sqlAdded, MemoSQL, &QPlainTextEdit::appendPlainText);
 }
 
 TFrmGeraArquivos::~TFrmGeraArquivos() {
-  // Only reached with a run still going when the program is torn down. The
-  // cancelled run still shows its messages through this thread, so events
-  // keep flowing while it ends.
-  if (thread_) {
-    run_->cancel();
-    while (!thread_->wait(50)) QCoreApplication::processEvents();
-  }
+  // Only reached with a run still going when the program is torn down.
+  if (thread_) stopRunAndWait(*run_, *thread_);
 }
 
 void TFrmGeraArquivos::showEvent(QShowEvent* event) {

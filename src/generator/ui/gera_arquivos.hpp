@@ -36,6 +36,7 @@ class QueuedRunObserver : public QObject, public generator::RunObserver {
   void fileProgress(size_t done, size_t total) override;
   void fileClosed(const generator::FileRow& row) override;
   void sqlMemo(const std::string& text) override;
+  void moduleEnded(const std::string& module, size_t inconsistencies) override;
 
  signals:
   void moduleBegan(const QString& module);
@@ -43,10 +44,15 @@ class QueuedRunObserver : public QObject, public generator::RunObserver {
   void rowProgress(int percent);
   void rowClosed(const QString& ARQ, int picture, qulonglong lines, const QString& date, const QString& size);
   void sqlAdded(const QString& text);
+  void moduleFinished(const QString& module, qulonglong inconsistencies);
 
  private:
   int lastPercent_ = -1;
 };
+
+// Cancels a run whose window goes away and waits for its thread; the run
+// still shows its messages through this thread, so events keep flowing.
+void stopRunAndWait(generator::MonthlyRun& run, QThread& thread);
 
 class TFrmGeraArquivos : public QWidget {
   Q_OBJECT

@@ -82,6 +82,15 @@ QIcon filePicture(FilePicture picture) {
 }
 
 QWidget* filePictureLegend(QWidget* parent) {
+  return pictureLegend({{FilePicture::Success, "Arquivo Gerado com Sucesso"},
+                        {FilePicture::Errors, "Arquivo Criado com Erros"},
+                        {FilePicture::Filling, "Arquivo sendo Preenchido"},
+                        {FilePicture::NoRecords, "Arquivo sem Registros"},
+                        {FilePicture::NotGenerated, "Não Gerado"}},
+                       parent);
+}
+
+QWidget* pictureLegend(const std::vector<std::pair<generator::FilePicture, const char*>>& items, QWidget* parent) {
   auto* legend = new QWidget(parent);
   legend->setObjectName(QStringLiteral("Legenda"));
   // Three columns on two rows: the legend stays within the generator's
@@ -90,12 +99,6 @@ QWidget* filePictureLegend(QWidget* parent) {
   grid->setContentsMargins(2, 2, 2, 2);
   grid->setHorizontalSpacing(18);
   grid->setVerticalSpacing(2);
-  const std::pair<FilePicture, const char*> items[] = {
-      {FilePicture::Success, "Arquivo Gerado com Sucesso"},
-      {FilePicture::Errors, "Arquivo Criado com Erros"},
-      {FilePicture::Filling, "Arquivo sendo Preenchido"},
-      {FilePicture::NoRecords, "Arquivo sem Registros"},
-      {FilePicture::NotGenerated, "Não Gerado"}};
   int at = 0;
   for (const auto& [picture, caption] : items) {
     auto* icon = new QLabel;
