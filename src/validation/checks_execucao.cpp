@@ -261,6 +261,8 @@ bool Pagamento_MSG(db::Connection& db, const std::string& IDPESSOA, const std::s
                   ledgerBalance(db, id, {.prefixes = {"6314", "6322"}, .creditMinusDebit = true, .month = month})) ||
           found;
   return found;
+}
+
 bool DetalheEmpenho_MSG(const db::Dataset& cds, bool personFound) {
   constexpr std::string_view A = "DetalheEmpenho";
   const std::string CNPJCREDOR = cds.str("CNPJCREDOR");
