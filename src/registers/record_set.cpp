@@ -26,6 +26,7 @@ bool termMatches(const Term& term, FieldKind kind, const db::Value& value) {
   const std::string text = value.asString();
   switch (term.kind) {
     case Term::Kind::Prefix: return text.starts_with(term.text);
+    case Term::Kind::Suffix: return trimRightBlanks(text).ends_with(term.text);
     case Term::Kind::Contains: return latinUpper(text).find(latinUpper(term.text)) != std::string::npos;
     case Term::Kind::Equals:
       if (kind == FieldKind::Integer) {
@@ -119,11 +120,19 @@ void RecordSet::setValue(size_t row, std::string_view column, db::Value value) {
 
 void RecordSet::setText(size_t row, std::string_view column, const std::string& typed) {
   const Column& c = columns_[index(column)];
-  setValue(row, column, convertTyped(c.kind, typed, c.title.empty() ? c.name : c.title));
+  const std::string title = c.title.empty() ? c.name : c.title;
+  if (!c.choices.empty() && !isBlank(typed) &&
+      std::find(c.choices.begin(), c.choices.end(), std::string(trimBlanks(typed))) == c.choices.end())
+    throw InvalidValue("\"" + typed + "\" não é um valor aceito para " + title + ".");
+  setValue(row, column, convertTyped(c.kind, typed, title));
 }
 
 void RecordSet::toggle(size_t row, std::string_view column) {
   setValue(row, column, db::Value(text(row, column) == "S" ? "N" : "S"));
+}
+
+void RecordSet::setAll(std::string_view column, const db::Value& value) {
+  for (size_t row = 0; row < view_.size(); ++row) setValue(row, column, value);
 }
 
 size_t RecordSet::append() {

@@ -23,6 +23,7 @@ struct Column {
   bool key = false;       // finds the row on update and delete
   bool editable = false;  // edited in place in the grid
   bool flag = false;      // 'S' drawn ticked; a click toggles between 'S' and 'N'
+  std::vector<std::string> choices;  // when set, the only values typed text may take besides blank
 };
 
 // Typed text that does not fit its column; what() is the message for the user.
@@ -36,6 +37,7 @@ class InvalidValue : public std::runtime_error {
 struct Term {
   enum class Kind {
     Prefix,    // the value begins with the text
+    Suffix,    // the value ends with the text
     Contains,  // the value holds the text, without regard to case
     Equals     // the same value; on an integer column a text that is no number matches nothing
   };
@@ -73,6 +75,8 @@ class RecordSet {
   void setText(size_t row, std::string_view column, const std::string& typed);
   // Flag column: 'S' becomes 'N', anything else 'S'.
   void toggle(size_t row, std::string_view column);
+  // The same value in every row shown ("Marcar/Desmarcar Todos").
+  void setAll(std::string_view column, const db::Value& value);
 
   // A new row, shown last; answers its place.
   size_t append();

@@ -98,7 +98,11 @@ RegisterGrid::RegisterGrid(RecordSetModel* model, QWidget* parent) : QTableView(
     if (index.isValid() && !(model_->flags(index) & Qt::ItemIsEditable)) emit rowActivated();
   });
   connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { emit currentRowChanged(); });
-  connect(model, &QAbstractItemModel::modelReset, this, [this] { emit currentRowChanged(); });
+  horizontalHeader()->setResizeContentsPrecision(200);
+  connect(model, &QAbstractItemModel::modelReset, this, [this] {
+    resizeColumnsToContents();
+    emit currentRowChanged();
+  });
 }
 
 std::optional<size_t> RegisterGrid::currentRow() const {
