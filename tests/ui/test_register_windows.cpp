@@ -3,6 +3,7 @@
 
 #include "registers/ui/fontes_associadas.hpp"
 #include "registers/ui/loc_pessoa_am.hpp"
+#include "registers/ui/pessoa_am.hpp"
 #include "registers/ui/relac_medida.hpp"
 #include "registers/ui/relacionar_fonte.hpp"
 #include "support/installation.hpp"
@@ -184,6 +185,111 @@ class TestRegisterWindows : public QObject {
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.chosenText("DOC"), std::string("11222333000181"));
     QCOMPARE(dialog.chosenText("TIPODOC"), std::string("3"));
+  }
+
+  void pessoaAMInsertsEditsCancelsDeletesAndImports() {
+    testing::Installation inst;
+    fixture(inst.db());
+    auto& db = inst.db();
+    db.execute("INSERT INTO CADCLI (MEXER, ENDERE, CEP, EST, CIDADE_IBGE) VALUES (2013, 'Praça 1', '85800-000', 'PR', 4104808)");
+    db.execute("INSERT INTO TABMUNICIPIO VALUES ('4104808', 'Cascavel', 'PR')");
+    db.execute("INSERT INTO TABMUNICIPIO VALUES ('4106902', 'Curitiba', 'PR')");
+    db.execute("INSERT INTO TABMUNICIPIO VALUES ('4205407', 'Florianópolis', 'SC')");
+    db.execute("INSERT INTO TABAUTORIZADOR (CPF, NOME) VALUES ('529.982.247-25', 'Secretária D''Ávila')");
+    db.execute("INSERT INTO TABAUTORIZADOR (CPF, NOME) VALUES ('111.444.777-35', 'Ana já cadastrada')");
+    TFrmPessoaAM window(inst.dm());
+    window.resize(1100, 640);
+    window.show();
+    MaintenanceFrame& f = *window.Cadastro;
+    QCOMPARE(f.grid->model()->rowCount(), 2);
+    QVERIFY(f.BtnInserir->isEnabled() && !f.BtnOk->isEnabled() && !window.EdNome->isEnabled());
+    QVERIFY(f.grid->isEnabled());
+
+    // Insert with a wrong check digit: refused, the typing stays.
+    f.BtnInserir->click();
+    QVERIFY(!f.BtnInserir->isEnabled() && f.BtnOk->isEnabled() && window.EdNome->isEnabled());
+    QVERIFY(!f.grid->isEnabled());
+    window.CbTipoDoc->setCurrentIndex(0);
+    window.EdDoc->setText(QStringLiteral("12345678900"));
+    window.EdNome->setText(QStringLiteral("José D'Ávila | ME"));
+    window.EdEndereco->setText(QStringLiteral("Rua C, 3"));
+    window.CbUF->setCurrentIndex(window.CbUF->findData(QStringLiteral("SC")));
+    window.CbUF->activated(window.CbUF->currentIndex());
+    QCOMPARE(window.CbIBGE->count(), 1);
+    window.CbIBGE->setCurrentIndex(0);
+    window.EdCEP->setText(QStringLiteral("88000-000"));
+    screenshot(window, "TFrmPessoaAM");
+    {
+      MessageBoxes boxes;
+      f.BtnOk->click();
+      QCOMPARE(boxes.seen, QStringList{QStringLiteral("Aviso: CPF inválido: confira os dígitos do documento.")});
+    }
+    QVERIFY(f.BtnOk->isEnabled());
+    QCOMPARE(window.EdNome->text(), QStringLiteral("José D'Ávila | ME"));
+    window.EdDoc->setText(QStringLiteral("39053344705"));
+    {
+      MessageBoxes boxes;
+      f.BtnOk->click();
+      QCOMPARE(boxes.seen, QStringList{QStringLiteral(": Salvo com sucesso!")});
+    }
+    QCOMPARE(stored(inst, "SELECT NOME || '/' || IBGE || '/' || UF FROM PR_PESSOAAM WHERE DOC = '39053344705'"),
+             std::string("José D'Ávila | ME/4205407/SC"));
+    QVERIFY(f.BtnInserir->isEnabled() && !f.BtnOk->isEnabled());
+
+    // Alter, then cancel: the row is as stored.
+    f.grid->selectRow(f.rows().find({"DOC"}, {"39053344705"}).value());
+    f.BtnAlterar->click();
+    window.EdNome->setText(QStringLiteral("Outro nome"));
+    f.BtnCancel->click();
+    QCOMPARE(window.EdNome->text(), QStringLiteral("José D'Ávila | ME"));
+
+    // Find, then delete; a person already sent is refused.
+    window.locate = [](TFrmLocPessoaAM& d) {
+      d.EdPesquisa->setText(QStringLiteral("112"));
+      d.BtnOk->click();
+      return d.result() == QDialog::Accepted;
+    };
+    window.BtnLocalizar->click();
+    QCOMPARE(f.rows().text(f.grid->currentRow().value(), "DOC"), std::string("11222333000181"));
+    {
+      MessageBoxes boxes;
+      f.BtnExcluir->click();
+      QCOMPARE(boxes.seen.size(), 1);
+      QVERIFY(boxes.seen.first().startsWith(QStringLiteral("Atenção: Registro não pode ser excluído!")));
+    }
+    f.grid->selectRow(f.rows().find({"DOC"}, {"39053344705"}).value());
+    {
+      MessageBoxes boxes;
+      boxes.answers << QStringLiteral("Sim");
+      f.BtnExcluir->click();
+      QCOMPARE(boxes.seen.last(), QStringLiteral("Atenção: Registro Excluído com Sucesso"));
+    }
+    QCOMPARE(stored(inst, "SELECT COUNT(*) FROM PR_PESSOAAM"), std::string("2"));
+
+    // Import the authorisers: the one already registered is not offered again.
+    window.Paginas->setCurrentIndex(1);
+    window.Origens->button(1)->click();
+    QCOMPARE(window.GridImp->model()->rowCount(), 2);
+    window.CkTodos->click();
+    screenshot(window, "TFrmPessoaAM_importacao");
+    {
+      MessageBoxes boxes;
+      const int imported = window.GridImp->records()->sectionOf("IMPORTAR");
+      // A click on the one already imported (its "Importado" ticked).
+      for (int r = 0; r < 2; ++r)
+        if (window.GridImp->records()->data(window.GridImp->records()->index(r, 1), Qt::CheckStateRole) == Qt::Checked)
+          window.GridImp->clicked(window.GridImp->records()->index(r, imported));
+      QCOMPARE(boxes.seen, QStringList{QStringLiteral("IMPORTANTE!: Cadastro de Pessoa já importado.\nAcesse a "
+                                                      "página do cadastro da pessoa e altere os dados manualmente.")});
+    }
+    {
+      MessageBoxes boxes;
+      window.BtnImportar->click();
+      QCOMPARE(boxes.seen, QStringList{QStringLiteral(": Salvo com sucesso!")});
+    }
+    QCOMPARE(stored(inst, "SELECT NOME || '/' || CEP || '/' || FOLHA_INCORP FROM PR_PESSOAAM WHERE DOC = '52998224725'"),
+             std::string("Secretária D'Ávila/85800000/N"));
+    QCOMPARE(window.GridImp->model()->rowCount(), 0);
   }
 };
 

@@ -113,7 +113,8 @@ void MaintenanceFrame::keepOutOfStates(QWidget* w) { kept_.push_back(w); }
 QPushButton* MaintenanceFrame::addButton(const QString& caption, bool browseOnly) {
   auto* b = new QPushButton(caption);
   b->setMinimumWidth(96);
-  buttonRow->insertWidget(1, b);
+  const int before = BtnOk ? buttonRow->indexOf(BtnOk) : buttonRow->count();
+  buttonRow->insertWidget(browseOnly ? before : buttonRow->count(), b);
   if (browseOnly) browseButtons_.push_back(b);
   return b;
 }

@@ -68,7 +68,8 @@ class MaintenanceFrame : public QWidget {
             const QString& label, int row, int col, int span = 1);
   // A box that the state rules leave alone (always disabled, or handled by the window).
   void keepOutOfStates(QWidget* w);
-  // A button of the window's own, enabled in browse only (or always).
+  // A button of the window's own: enabled in browse only and placed before
+  // the confirm, or always enabled and placed last.
   QPushButton* addButton(const QString& caption, bool browseOnly);
 
   // Reads the rows and shows the browse state (or the grid ready for typing).

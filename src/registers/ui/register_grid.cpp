@@ -29,6 +29,8 @@ QVariant RecordSetModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   const registers::Column& c = columnAt(index.column());
   const size_t row = static_cast<size_t>(index.row());
+  if (extraData)
+    if (QVariant extra = extraData(row, c, role); extra.isValid()) return extra;
   if (c.flag) {
     if (role == Qt::CheckStateRole) return rows_.text(row, c.name) == "S" ? Qt::Checked : Qt::Unchecked;
     return {};

@@ -34,6 +34,9 @@ class RecordSetModel : public QAbstractTableModel {
   // Read-only columns drawn shaded, where the window sets it.
   void setShadeReadOnly(bool shade) { shadeReadOnly_ = shade; }
   const registers::Column& columnAt(int section) const;
+  // A window's own data for a cell (an icon, a colour); an invalid answer
+  // leaves the cell to the common rules.
+  std::function<QVariant(size_t row, const registers::Column& column, int role)> extraData;
   int sectionOf(const std::string& column) const;
 
  signals:
