@@ -42,7 +42,13 @@ bool Maintenance::alter(std::optional<size_t> row) {
 
 bool Maintenance::confirm() {
   if (editing_ && settings_.rules) {
-    const std::vector<Message> failed = settings_.rules(rows_, *editing_, rows_.isNew(*editing_));
+    std::vector<Message> failed;
+    try {
+      failed = settings_.rules(rows_, *editing_, rows_.isNew(*editing_));
+    } catch (const db::Error& e) {
+      report(e.what());
+      return false;
+    }
     if (!failed.empty()) {
       if (settings_.ruleMode == RuleMode::FirstRule)
         ui_.show(failed.front());

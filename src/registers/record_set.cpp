@@ -55,7 +55,8 @@ db::Value convertTyped(FieldKind kind, const std::string& typed, const std::stri
       return db::Value(static_cast<int64_t>(*number));
     }
     case FieldKind::Date: {
-      if (text.empty() || text == "/  /" || text == "/ /") return {};
+      // An empty date box shows only its separators.
+      if (text.find_first_of("0123456789") == std::string_view::npos) return {};
       const auto date = Date::parse(text);
       if (!date || !date->valid()) throw InvalidValue("\"" + typed + "\" não é uma data válida para " + title + ".");
       return db::Value(*date);

@@ -81,11 +81,12 @@ std::pair<std::string, db::Params> fontesAssociadasQuery(const FonteSearch& sear
     add(" A.CODIGO = ? ");
     params.push_back(code ? db::Value(static_cast<int64_t>(*code)) : db::Value(int64_t{-1}));
   }
-  const std::pair<const char*, const std::string*> equals[] = {{" A.FONTE = ? ", &search.fonte},
-                                                               {" A.ORIGEM = ? ", &search.origem},
-                                                               {" A.APLICACAO = ? ", &search.aplicacao},
-                                                               {" A.DESDOBRAMENTO = ? ", &search.desdobramento},
-                                                               {" A.DETALHAMENTO = ? ", &search.detalhamento}};
+  const std::pair<const char*, const std::string*> equals[] = {
+      {" A.FONTE = CAST(? AS VARCHAR(40)) ", &search.fonte},
+      {" A.ORIGEM = CAST(? AS VARCHAR(40)) ", &search.origem},
+      {" A.APLICACAO = CAST(? AS VARCHAR(40)) ", &search.aplicacao},
+      {" A.DESDOBRAMENTO = CAST(? AS VARCHAR(40)) ", &search.desdobramento},
+      {" A.DETALHAMENTO = CAST(? AS VARCHAR(40)) ", &search.detalhamento}};
   for (const auto& [condition, value] : equals)
     if (!isBlank(*value)) {
       add(condition);

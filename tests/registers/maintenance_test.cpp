@@ -196,6 +196,7 @@ TEST(RecordSet, TypedTextIsCheckedByTheColumnKind) {
   EXPECT_EQ(convertTyped(FieldKind::Integer, "42", "Lei").asInt(), 42);
   EXPECT_THROW(convertTyped(FieldKind::Integer, "4a", "Lei"), InvalidValue);
   EXPECT_TRUE(convertTyped(FieldKind::Date, "/  /", "Data").isNull());
+  EXPECT_TRUE(convertTyped(FieldKind::Date, "//", "Data").isNull());
   EXPECT_EQ(convertTyped(FieldKind::Date, "05/03/2013", "Data").asDate(), (Date{2013, 3, 5}));
   EXPECT_THROW(convertTyped(FieldKind::Date, "31/02/2013", "Data"), InvalidValue);
   EXPECT_EQ(convertTyped(FieldKind::Text, "a'b|c", "Nome").asString(), "a'b|c");

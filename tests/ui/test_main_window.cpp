@@ -126,13 +126,26 @@ class TestMainWindow : public QObject {
     QVERIFY(w.command("SmCaminhoNotas")->isEnabled());
     QVERIFY(w.command("SmInconsistencia")->isEnabled());
     QVERIFY(w.command("SmEmpenhosWeb")->isEnabled());
-    for (const char* name : {"SmPessoaAM", "SmEntidades", "SmReceitas"}) {
+    for (const char* name : {"SmLeisDiversas", "SmEntidades", "SmReceitas"}) {
       QVERIFY2(!w.command(name)->isEnabled(), name);
       QVERIFY2(w.command(name)->toolTip().contains("Ainda não disponível nesta versão."), name);
     }
     for (const char* name : {"SmAcao2012", "SmIndicadorExercicioAnterior", "SmLicitacaoSitua", "SmLiqRP"})
       QVERIFY2(!w.command(name)->isHidden(), name);
     QVERIFY(w.command("SmFolhaEmpenho")->isHidden());
+
+    // The registers: the people register as a child window, the relations as modal windows.
+    w.command("SmPessoaAM")->click();
+    QVERIFY(w.activeChild());
+    QCOMPARE(w.activeChild()->objectName(), QString("TFrmPessoaAM"));
+    w.command("SmOrgaoOficial")->click();
+    QCOMPARE(w.activeChild()->objectName(), QString("TFrmOrgaoOficial"));
+    for (const char* name : {"SmRelacMedida", "SmRelacionarFonte"}) {
+      w.command(name)->click();
+      QWidget* modal = QApplication::activeModalWidget();
+      QVERIFY2(modal && modal->isVisible(), name);
+      modal->close();
+    }
 
     QCOMPARE(w.findChild<QLabel*>("Exercicio")->text(), QString("EXERC:2013"));
     QCOMPARE(w.findChild<QLabel*>("Cliente")->text(), QString("MUNICÍPIO DE VILA QUIRANA"));

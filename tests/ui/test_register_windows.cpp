@@ -3,6 +3,7 @@
 
 #include "registers/ui/fontes_associadas.hpp"
 #include "registers/ui/loc_pessoa_am.hpp"
+#include "registers/ui/orgao_oficial.hpp"
 #include "registers/ui/pessoa_am.hpp"
 #include "registers/ui/relac_medida.hpp"
 #include "registers/ui/relacionar_fonte.hpp"
@@ -290,6 +291,79 @@ class TestRegisterWindows : public QObject {
     QCOMPARE(stored(inst, "SELECT NOME || '/' || CEP || '/' || FOLHA_INCORP FROM PR_PESSOAAM WHERE DOC = '52998224725'"),
              std::string("Secretária D'Ávila/85800000/N"));
     QCOMPARE(window.GridImp->model()->rowCount(), 0);
+  }
+
+  void orgaoOficialInsertsAltersAndDeletes() {
+    testing::Installation inst;
+    auto& db = inst.db();
+    db.execute("INSERT INTO DESFOR (CODIF, NOME) VALUES (7, 'Jornal D''Oeste')");
+    db.execute("INSERT INTO CADLIC (NUMLIC, PROCLIC, COMP) VALUES (40, '12/2013', 1)");
+    db.execute("INSERT INTO PR_ORGAOOFICIAL (IDPESSOA, CODIGO, CODIF, TIPOORGAO, DTINI) "
+               "VALUES (3101, 1, 7, 2, '2009-01-02')");
+    TFrmOrgaoOficial window(inst.dm());
+    window.resize(1000, 600);
+    window.show();
+    QCOMPARE(window.grid->model()->rowCount(), 1);
+    QCOMPARE(window.LblFornecedor->text(), QStringLiteral("Jornal D'Oeste"));
+    QVERIFY(!window.CbTipo->isEnabled() && !window.EdCodigo->isEnabled());
+
+    window.BtnInserir->click();
+    QVERIFY(window.CbTipo->isEnabled() && !window.EdCodigo->isEnabled());
+    QCOMPARE(window.EdCodigo->text(), QStringLiteral("0"));
+    window.EdEntidade->setText(QStringLiteral("3101"));
+    window.CbTipo->setCurrentIndex(0);
+    window.EdFornecedor->setText(QStringLiteral("8"));
+    {
+      MessageBoxes boxes;
+      window.supplierLeft();
+      QCOMPARE(boxes.seen, QStringList{QStringLiteral("Aviso: Fornecedor não encontrado.")});
+    }
+    window.EdFornecedor->clear();
+    window.supplierLeft();
+    window.EdProcLic->setText(QStringLiteral("12/2013"));
+    {
+      MessageBoxes boxes;
+      window.processLeft();
+      QCOMPARE(boxes.seen, QStringList{QStringLiteral("Aviso: Licitação Não Encerrada.")});
+    }
+    window.EdLei->setText(QStringLiteral("1498"));
+    window.EdAnoLei->setText(QStringLiteral("2009"));
+    {
+      MessageBoxes boxes;
+      window.BtnOk->click();
+      QCOMPARE(boxes.seen.size(), 1);
+      QVERIFY(boxes.seen.first().endsWith(QStringLiteral("a Data da Lei")));
+    }
+    window.EdDtLei->setText(QStringLiteral("02/03/2009"));
+    screenshot(window, "TFrmOrgaoOficial");
+    {
+      MessageBoxes boxes;
+      window.BtnOk->click();
+      QCOMPARE(boxes.seen, QStringList());
+    }
+    QCOMPARE(stored(inst, "SELECT CODIGO || '/' || NUMLIC || '/' || LEI FROM PR_ORGAOOFICIAL WHERE TIPOORGAO = 1"),
+             std::string("2/40/1498"));
+    QVERIFY(window.BtnInserir->isEnabled() && !window.CbTipo->isEnabled());
+
+    // A double click alters; the date box left empty clears the date.
+    window.grid->selectRow(window.rows().find({"CODIGO"}, {"1"}).value());
+    window.grid->rowActivated();
+    QVERIFY(window.BtnOk->isEnabled());
+    window.CbTipo->setCurrentIndex(3);
+    window.EdDtIni->clear();
+    window.BtnOk->click();
+    QCOMPARE(stored(inst, "SELECT TIPOORGAO || '/' || COALESCE(DTINI, '-') FROM PR_ORGAOOFICIAL WHERE CODIGO = 1"),
+             std::string("4/-"));
+
+    window.grid->selectRow(window.rows().find({"CODIGO"}, {"1"}).value());
+    {
+      MessageBoxes boxes;
+      boxes.answers << QStringLiteral("Sim");
+      window.BtnExcluir->click();
+      QCOMPARE(boxes.seen, (QStringList{QStringLiteral("Exclusão: Confirma a Exclusão do Registro Selecionado?"),
+                                        QStringLiteral("Excluído: Registro Excluído com Sucesso!")}));
+    }
+    QCOMPARE(stored(inst, "SELECT COUNT(*) FROM PR_ORGAOOFICIAL"), std::string("1"));
   }
 };
 

@@ -22,7 +22,7 @@ TFrmPR_FontesAssociadas::TFrmPR_FontesAssociadas(TDM& dm, QWidget* parent)
     e->setObjectName(QString::fromLatin1(name));
     if (width > 0) {
       e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), e));
-      e->setMaxLength(width == 3 ? 5 : 8);
+      e->setMaxLength(width == 3 ? 5 : 2);
       connect(e, &QLineEdit::editingFinished, e,
               [e, width] { e->setText(QString::fromStdString(registers::padCode(e->text().toStdString(), width))); });
     }
