@@ -24,6 +24,13 @@ struct Messages {
   Message deleteFailed{"Erro", "Erro ao Excluir o Registro!", Icon::Error};
 };
 
+// Asked before "Marcar/Desmarcar Todos (Enviato TCE)" changes the sent marks.
+inline const Message kMarkAllQuestion{
+    "IMPORTANTE",
+    "Você está prestes a modificar a condição de envio dos registros para o SIM AM\rDeseja realmente executar o "
+    "procedimento?",
+    Icon::Question};
+
 enum class RuleMode { AllRules, FirstRule };
 enum class AfterSave {
   Reload,  // back to browse with the rows read again

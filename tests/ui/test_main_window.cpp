@@ -140,7 +140,7 @@ class TestMainWindow : public QObject {
     QCOMPARE(w.activeChild()->objectName(), QString("TFrmPessoaAM"));
     w.command("SmOrgaoOficial")->click();
     QCOMPARE(w.activeChild()->objectName(), QString("TFrmOrgaoOficial"));
-    for (const char* name : {"SmRelacMedida", "SmRelacionarFonte"}) {
+    for (const char* name : {"SmRelacMedida", "SmRelacionarFonte", "SmLeiAto"}) {
       w.command(name)->click();
       QWidget* modal = QApplication::activeModalWidget();
       QVERIFY2(modal && modal->isVisible(), name);

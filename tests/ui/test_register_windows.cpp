@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "registers/ui/fontes_associadas.hpp"
+#include "registers/ui/lei_ato.hpp"
 #include "registers/ui/loc_pessoa_am.hpp"
 #include "registers/ui/orgao_oficial.hpp"
 #include "registers/ui/pessoa_am.hpp"
@@ -364,6 +365,71 @@ class TestRegisterWindows : public QObject {
                                         QStringLiteral("Excluído: Registro Excluído com Sucesso!")}));
     }
     QCOMPARE(stored(inst, "SELECT COUNT(*) FROM PR_ORGAOOFICIAL"), std::string("1"));
+  }
+
+  void leiAtoUpdatesOnAnEmptyRegisterMarksSearchesAndDeletes() {
+    testing::Installation inst;
+    auto& db = inst.db();
+    db.execute("INSERT INTO CADCLI (MEXER) VALUES (2013)");
+    db.execute("INSERT INTO PARAMORC (LEI, DTLEI) VALUES ('1200', '2012-12-10')");
+    db.execute("INSERT INTO CADDECRETO (DECRETO, LEI, DTLEI) VALUES (16, '1300', '2013-03-01')");
+    TFrmLeiAto window(inst.dm());
+    window.resize(1280, 600);
+    window.show();
+    QCOMPARE(window.grid->model()->rowCount(), 3);
+    QCOMPARE(window.CbTipo->count(), 3);
+    QCOMPARE(window.CbTipo->itemText(2), QStringLiteral("003 - Decreto"));
+
+    window.CbTipo->setCurrentIndex(1);
+    window.BtnPesquisar->click();
+    QCOMPARE(window.grid->model()->rowCount(), 2);
+    window.CbTipo->setCurrentIndex(0);
+    window.EdQornCodigo->setText(QStringLiteral("1200"));
+    window.BtnPesquisar->click();
+    QCOMPARE(window.grid->model()->rowCount(), 1);
+    window.EdQornCodigo->clear();
+    window.BtnPesquisar->click();
+
+    // Marks are pending until confirmed; the excluded flag toggles with a click.
+    {
+      MessageBoxes boxes;
+      boxes.answers << QStringLiteral("Sim");
+      window.CkTodos->click();
+      QCOMPARE(boxes.seen.size(), 1);
+    }
+    RecordSetModel* m = window.grid->records();
+    window.grid->clicked(m->index(0, m->sectionOf("EXCLUIDO_SIMAM")));
+    screenshot(window, "TFrmLeiAto");
+    QCOMPARE(stored(inst, "SELECT COUNT(*) FROM PR_LEIATO WHERE ENVIADO_TCE = 'S'"), std::string("0"));
+    {
+      MessageBoxes boxes;
+      window.BtnOk->click();
+      QCOMPARE(boxes.seen, QStringList{QStringLiteral(": Salvo com sucesso!")});
+    }
+    QCOMPARE(stored(inst, "SELECT COUNT(*) FROM PR_LEIATO WHERE ENVIADO_TCE = 'S'"), std::string("3"));
+    QCOMPARE(stored(inst, "SELECT EXCLUIDO_SIMAM FROM PR_LEIATO WHERE CODIGO = 1"), std::string("S"));
+
+    // Two acts cannot share a court code: refused and kept on the screen.
+    type(window.grid, 1, "CODIGO", QStringLiteral("1"));
+    {
+      MessageBoxes boxes;
+      db.execute("CREATE UNIQUE INDEX PR_LEIATO_TESTE ON PR_LEIATO (CODIGO)");
+      window.BtnOk->click();
+      QCOMPARE(boxes.seen.last(), QStringLiteral("Erro: Erro ao Gravar o Registro!"));
+    }
+    QCOMPARE(window.rows().text(1, "CODIGO"), std::string("1"));
+    window.BtnCancel->click();
+    QCOMPARE(window.rows().text(1, "CODIGO"), std::string("2"));
+
+    window.grid->selectRow(2);
+    {
+      MessageBoxes boxes;
+      boxes.answers << QStringLiteral("Sim");
+      window.BtnExcluir->click();
+      QCOMPARE(boxes.seen, (QStringList{QStringLiteral("Excluir: Confirma a Exclusão do Registro Selecionado?"),
+                                        QStringLiteral("Atenção: Registro Excluído com Sucesso")}));
+    }
+    QCOMPARE(stored(inst, "SELECT COUNT(*) FROM PR_LEIATO"), std::string("2"));
   }
 };
 

@@ -18,6 +18,7 @@
 
 #include "app/start_checks.hpp"
 #include "registers/ui/caminho_notas.hpp"
+#include "registers/ui/lei_ato.hpp"
 #include "registers/ui/orgao_oficial.hpp"
 #include "registers/ui/pessoa_am.hpp"
 #include "registers/ui/relac_medida.hpp"
@@ -85,7 +86,7 @@ const CommandSpec kCommands[] = {
     {"Módulo Cadastros", "SmLeiAto", "Leis e Atos             ",
      "Cadastro Único de Leis e Atos do sistema.\rImporta todas as leis e atos do sistema gerando um código sequencial "
      "para cada registro com a finalidade de atender o arquivo LeiAto.txt.",
-     QStyle::SP_FileIcon},
+     QStyle::SP_FileIcon, Action::Register},
     {"Módulo Cadastros", "SmLeiDiarias", "Lei Diária                ", "Cadastro de Lei de Diária.",
      QStyle::SP_FileIcon},
     {"Módulo Cadastros", "SmLeisDiversas", "Leis Diversas        ", "Leis que não possuem um cadastro específico.",
@@ -650,6 +651,9 @@ void TFrmPrincipalRORUV::openRegister(const QString& name) {
   if (name == QStringLiteral("SmRelacionarFonte")) {
     window = new TFrmRelacionarFonte(*dm_, this);
     window->resize(1000, 620);
+  } else if (name == QStringLiteral("SmLeiAto")) {
+    window = new TFrmLeiAto(*dm_, this);
+    window->resize(1200, 640);
   } else if (name == QStringLiteral("SmRelacMedida")) {
     window = new TFrmRelacMedida(*dm_, this);
     window->resize(640, 520);

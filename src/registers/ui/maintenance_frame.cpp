@@ -189,6 +189,12 @@ void MaintenanceFrame::applyFilter(registers::Filter filter) {
   refresh();
 }
 
+void MaintenanceFrame::markAll(const std::string& column, bool ticked) {
+  if (rows_.empty() || !ui_.ask(registers::kMarkAllQuestion)) return;
+  rows_.setAll(column, db::Value(ticked ? "S" : "N"));
+  refresh();
+}
+
 void MaintenanceFrame::doInsert() {
   const size_t r = engine_->insert();
   model_->reload();

@@ -77,6 +77,9 @@ class MaintenanceFrame : public QWidget {
   // The grid shows the rows again, keeping the current row where it can.
   void refresh();
   void applyFilter(registers::Filter filter);
+  // "Marcar/Desmarcar Todos (Enviato TCE)": after the question, every row
+  // shown gets 'S' or 'N' in the flag column, pending until saved.
+  void markAll(const std::string& column, bool ticked);
   // The row being edited, or the current one.
   std::optional<size_t> row() const;
 

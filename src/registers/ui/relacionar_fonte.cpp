@@ -35,7 +35,7 @@ TFrmRelacionarFonte::TFrmRelacionarFonte(TDM& dm, QWidget* parent)
   CkTodos->setObjectName(QStringLiteral("CkTodos"));
   filterBar->addWidget(CkTodos);
   filterBar->addStretch(1);
-  connect(CkTodos, &QCheckBox::clicked, this, &TFrmRelacionarFonte::markAll);
+  connect(CkTodos, &QCheckBox::clicked, this, [this](bool ticked) { markAll("ENVIADO_TCE", ticked); });
 
   auto* hints = new QLabel(QStringLiteral("F2 - para Localizar Vinculo        Setas de Direção = Navegação"));
   hints->setStyleSheet(QStringLiteral("color: #7a1f1f; font-weight: bold;"));
@@ -61,16 +61,6 @@ void TFrmRelacionarFonte::search() {
                                                EdDescricao->text().toStdString()));
 }
 
-void TFrmRelacionarFonte::markAll(bool ticked) {
-  if (rows().empty()) return;
-  if (!ui().ask({"IMPORTANTE",
-                 "Você está prestes a modificar a condição de envio dos registros para o SIM AM\rDeseja realmente "
-                 "executar o procedimento?",
-                 Icon::Question}))
-    return;
-  rows().setAll("ENVIADO_TCE", db::Value(ticked ? "S" : "N"));
-  refresh();
-}
 
 void TFrmRelacionarFonte::relate() {
   const std::optional<size_t> r = grid->currentRow();

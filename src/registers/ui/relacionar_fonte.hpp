@@ -34,7 +34,6 @@ class TFrmRelacionarFonte : public MaintenanceFrame {
 
  private:
   void search();
-  void markAll(bool ticked);
   void showDetail();
   TDM& dm_;
 };
