@@ -135,11 +135,15 @@ class TestMainWindow : public QObject {
     QVERIFY(w.command("SmFolhaEmpenho")->isHidden());
 
     // The registers: the people register as a child window, the relations as modal windows.
-    w.command("SmPessoaAM")->click();
-    QVERIFY(w.activeChild());
-    QCOMPARE(w.activeChild()->objectName(), QString("TFrmPessoaAM"));
-    w.command("SmOrgaoOficial")->click();
-    QCOMPARE(w.activeChild()->objectName(), QString("TFrmOrgaoOficial"));
+    // "Fechar" closes the child, never the main window.
+    for (const char* name : {"SmPessoaAM", "SmOrgaoOficial"}) {
+      w.command(name)->click();
+      QVERIFY2(w.activeChild(), name);
+      QCOMPARE(w.activeChild()->objectName(), QString(name).replace("Sm", "TFrm"));
+      w.activeChild()->findChild<QPushButton*>("BtnFechar")->click();
+      QTRY_VERIFY2(!w.activeChild(), name);
+      QVERIFY(w.isVisible());
+    }
     for (const char* name : {"SmRelacMedida", "SmRelacionarFonte", "SmLeiAto"}) {
       w.command(name)->click();
       QWidget* modal = QApplication::activeModalWidget();

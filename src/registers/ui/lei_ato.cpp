@@ -13,22 +13,12 @@ TFrmLeiAto::TFrmLeiAto(TDM& dm, QWidget* parent)
       dm_(dm) {
   setObjectName(QStringLiteral("TFrmLeiAto"));
   setWindowTitle(QStringLiteral("Leis e Atos"));
-  const auto list = [this](const char* name, const QString& label, int width) {
-    auto* c = new QComboBox;
-    c->setObjectName(QString::fromLatin1(name));
-    c->setMinimumWidth(width);
-    filterBar->addWidget(new QLabel(label));
-    filterBar->addWidget(c);
-    return c;
-  };
-  CbTipo = list("CbTipo", QStringLiteral("Tipo"), 200);
-  CbEscopo = list("CbEscopo", QStringLiteral("Escopo"), 200);
-  CbCad = list("CbCad", QStringLiteral("QORN Cadastro"), 200);
-  EdQornCodigo = new QLineEdit;
-  EdQornCodigo->setObjectName(QStringLiteral("EdQornCodigo"));
+  CbTipo = addFilter("CbTipo", QStringLiteral("Tipo"), new QComboBox);
+  CbEscopo = addFilter("CbEscopo", QStringLiteral("Escopo"), new QComboBox);
+  CbCad = addFilter("CbCad", QStringLiteral("QORN Cadastro"), new QComboBox);
+  for (QComboBox* c : {CbTipo, CbEscopo, CbCad}) c->setMinimumWidth(200);
+  EdQornCodigo = addFilter("EdQornCodigo", QStringLiteral("QORN Código"), new QLineEdit);
   EdQornCodigo->setMaximumWidth(90);
-  filterBar->addWidget(new QLabel(QStringLiteral("QORN Código")));
-  filterBar->addWidget(EdQornCodigo);
   BtnPesquisar = new QPushButton(QStringLiteral("Pesquisar"));
   filterBar->addWidget(BtnPesquisar);
   CkTodos = new QCheckBox(QStringLiteral("Marcar/Desmarcar Todos (Enviato TCE)"));

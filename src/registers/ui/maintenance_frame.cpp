@@ -80,7 +80,7 @@ MaintenanceFrame::MaintenanceFrame(TDM& dm, std::vector<registers::Column> colum
   if (BtnExcluir) connect(BtnExcluir, &QPushButton::clicked, this, &MaintenanceFrame::doRemove);
   if (BtnOk) connect(BtnOk, &QPushButton::clicked, this, &MaintenanceFrame::doConfirm);
   if (BtnCancel) connect(BtnCancel, &QPushButton::clicked, this, &MaintenanceFrame::doCancel);
-  if (BtnFechar) connect(BtnFechar, &QPushButton::clicked, this, [this] { window()->close(); });
+  if (BtnFechar) connect(BtnFechar, &QPushButton::clicked, this, &MaintenanceFrame::closeWindow);
 }
 
 void MaintenanceFrame::place(QWidget* box, const QString& label, int row, int col, int span) {
@@ -188,6 +188,8 @@ void MaintenanceFrame::applyFilter(registers::Filter filter) {
   rows_.setFilter(std::move(filter));
   refresh();
 }
+
+void MaintenanceFrame::closeWindow() { windowToClose_->close(); }
 
 void MaintenanceFrame::markAll(const std::string& column, bool ticked) {
   if (rows_.empty() || !ui_.ask(registers::kMarkAllQuestion)) return;

@@ -66,11 +66,24 @@ class MaintenanceFrame : public QWidget {
   // A list whose items store a value and show a text.
   void bind(QComboBox* box, const std::string& column, const std::vector<std::pair<QString, QString>>& items,
             const QString& label, int row, int col, int span = 1);
+  // A search box of the filter bar with its label; answers the box.
+  template <typename Box>
+  Box* addFilter(const char* name, const QString& label, Box* box) {
+    box->setObjectName(QString::fromLatin1(name));
+    filterBar->addWidget(new QLabel(label));
+    filterBar->addWidget(box);
+    return box;
+  }
   // A box that the state rules leave alone (always disabled, or handled by the window).
   void keepOutOfStates(QWidget* w);
   // A button of the window's own: enabled in browse only and placed before
   // the confirm, or always enabled and placed last.
   QPushButton* addButton(const QString& caption, bool browseOnly);
+
+  // Closes the register window: the frame itself, or the window that holds
+  // it (setWindowToClose), never the main window that hosts a child.
+  void closeWindow();
+  void setWindowToClose(QWidget* w) { windowToClose_ = w; }
 
   // Reads the rows and shows the browse state (or the grid ready for typing).
   void open();
@@ -119,6 +132,7 @@ class MaintenanceFrame : public QWidget {
   std::vector<Binding> bindings_;
   std::vector<QWidget*> kept_;
   std::vector<QPushButton*> browseButtons_;
+  QWidget* windowToClose_ = this;
 };
 
 }  // namespace quirana

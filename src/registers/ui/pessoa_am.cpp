@@ -40,6 +40,7 @@ TFrmPessoaAM::TFrmPessoaAM(TDM& dm, QWidget* parent)
 
   Cadastro = new MaintenanceFrame(dm, registers::pessoaAMColumns(), "PR_PESSOAAM", registers::pessoaAMSettings(dm),
                                   QStringLiteral("CADASTRO DAS PESSOAS NÃO JURISDICIONADAS DO TCE"), FrameKind::Form);
+  Cadastro->setWindowToClose(this);
   Cadastro->grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   CbTipoDoc = new QComboBox;
   Cadastro->bind(CbTipoDoc, "TIPODOC",
@@ -188,7 +189,7 @@ QWidget* TFrmPessoaAM::buildImportPage() {
     stagingModel_->reload();
   });
   connect(BtnImportar, &QPushButton::clicked, this, &TFrmPessoaAM::importMarked);
-  connect(fechar, &QPushButton::clicked, this, [this] { window()->close(); });
+  connect(fechar, &QPushButton::clicked, this, &QWidget::close);
   return page;
 }
 

@@ -15,7 +15,7 @@ TFrmRelacMedida::TFrmRelacMedida(TDM& dm, QWidget* parent)
   setWindowTitle(QStringLiteral("Unidade de Medida"));
   grid->records()->setShadeReadOnly(true);
   grid->setSelectionBehavior(QAbstractItemView::SelectItems);
-  new QShortcut(QKeySequence(Qt::Key_Escape), this, [this] { window()->close(); });
+  new QShortcut(QKeySequence(Qt::Key_Escape), this, [this] { closeWindow(); });
   open();
 }
 

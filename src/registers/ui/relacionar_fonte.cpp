@@ -19,18 +19,13 @@ TFrmRelacionarFonte::TFrmRelacionarFonte(TDM& dm, QWidget* parent)
       dm_(dm) {
   setObjectName(QStringLiteral("TFrmRelacionarFonte"));
   setWindowTitle(QStringLiteral("Relacionar Fontes"));
-  const auto box = [this](const char* name, const QString& label, int width) {
-    auto* e = new QLineEdit;
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMaximumWidth(width);
-    filterBar->addWidget(new QLabel(label));
-    filterBar->addWidget(e);
+  EdGrupo = addFilter("EdGrupo", QStringLiteral("Vínculo Gr. QORN"), new QLineEdit);
+  EdCodigo = addFilter("EdCodigo", QStringLiteral("Vínculo Cód. QORN"), new QLineEdit);
+  EdDescricao = addFilter("EdDescricao", QStringLiteral("Descrição"), new QLineEdit);
+  for (QLineEdit* e : {EdGrupo, EdCodigo, EdDescricao}) {
+    e->setMaximumWidth(e == EdDescricao ? 320 : 60);
     connect(e, &QLineEdit::textChanged, this, &TFrmRelacionarFonte::search);
-    return e;
-  };
-  EdGrupo = box("EdGrupo", QStringLiteral("Vínculo Gr. QORN"), 60);
-  EdCodigo = box("EdCodigo", QStringLiteral("Vínculo Cód. QORN"), 60);
-  EdDescricao = box("EdDescricao", QStringLiteral("Descrição"), 320);
+  }
   CkTodos = new QCheckBox(QStringLiteral("Marcar/Desmarcar Todos (Enviato TCE)"));
   CkTodos->setObjectName(QStringLiteral("CkTodos"));
   filterBar->addWidget(CkTodos);
@@ -51,7 +46,7 @@ TFrmRelacionarFonte::TFrmRelacionarFonte(TDM& dm, QWidget* parent)
   grid->setSelectionBehavior(QAbstractItemView::SelectItems);
   grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed);  // F2 picks
   onRowChanged = [this] { showDetail(); };
-  connect(BtnCancel, &QPushButton::clicked, this, [this] { window()->close(); });
+  connect(BtnCancel, &QPushButton::clicked, this, [this] { closeWindow(); });
   pick = [](TFrmPR_FontesAssociadas& list) { return FormBackShowModal(&list) == QDialog::Accepted; };
   open();
 }
