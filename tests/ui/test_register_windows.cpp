@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QHeaderView>
 #include <QtTest>
 
 #include "registers/ui/fontes_associadas.hpp"
@@ -150,6 +151,10 @@ class TestRegisterWindows : public QObject {
     QCOMPARE(list.grid->model()->rowCount(), 2);
     QCOMPARE(list.rows().text(0, "FONTE"), std::string("001"));
     screenshot(list, "TFrmPR_FontesAssociadas");
+    list.grid->selectRow(1);
+    list.grid->horizontalHeader()->sectionClicked(list.grid->records()->sectionOf("PERM_DESDOBR"));
+    QCOMPARE(list.grid->currentRow(), std::optional<size_t>(0));
+    QCOMPARE(list.rows().text(0, "PERM_DESDOBR"), std::string("N"));
     list.EdDescricao->setText(QStringLiteral("d'oeste"));
     list.search();
     QCOMPARE(list.EdDescricao->text(), QStringLiteral(";d'oeste"));

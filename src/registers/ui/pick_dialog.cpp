@@ -1,5 +1,6 @@
 #include "registers/ui/pick_dialog.hpp"
 
+#include <QHeaderView>
 #include <QVBoxLayout>
 
 namespace quirana {
@@ -28,6 +29,10 @@ PickDialog::PickDialog(std::vector<registers::Column> columns, const QString& ti
   buttons->addWidget(BtnOk);
   buttons->addWidget(BtnCancel);
   layout->addLayout(buttons);
+  // After the grid has ordered itself by a clicked title, the first row.
+  connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this] {
+    if (!rows_.empty()) grid->selectRow(0);
+  });
   connect(BtnOk, &QPushButton::clicked, this, &PickDialog::confirm);
   connect(grid, &RegisterGrid::rowActivated, this, &PickDialog::confirm);
   connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
