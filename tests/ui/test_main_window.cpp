@@ -126,13 +126,30 @@ class TestMainWindow : public QObject {
     QVERIFY(w.command("SmCaminhoNotas")->isEnabled());
     QVERIFY(w.command("SmInconsistencia")->isEnabled());
     QVERIFY(w.command("SmEmpenhosWeb")->isEnabled());
-    for (const char* name : {"SmPessoaAM", "SmEntidades", "SmReceitas"}) {
+    for (const char* name : {"SmLeisDiversas", "SmEntidades", "SmReceitas"}) {
       QVERIFY2(!w.command(name)->isEnabled(), name);
       QVERIFY2(w.command(name)->toolTip().contains("Ainda não disponível nesta versão."), name);
     }
     for (const char* name : {"SmAcao2012", "SmIndicadorExercicioAnterior", "SmLicitacaoSitua", "SmLiqRP"})
       QVERIFY2(!w.command(name)->isHidden(), name);
     QVERIFY(w.command("SmFolhaEmpenho")->isHidden());
+
+    // The registers: the people register as a child window, the relations as modal windows.
+    // "Fechar" closes the child, never the main window.
+    for (const char* name : {"SmPessoaAM", "SmOrgaoOficial"}) {
+      w.command(name)->click();
+      QVERIFY2(w.activeChild(), name);
+      QCOMPARE(w.activeChild()->objectName(), QString(name).replace("Sm", "TFrm"));
+      w.activeChild()->findChild<QPushButton*>("BtnFechar")->click();
+      QTRY_VERIFY2(!w.activeChild(), name);
+      QVERIFY(w.isVisible());
+    }
+    for (const char* name : {"SmRelacMedida", "SmRelacionarFonte", "SmLeiAto"}) {
+      w.command(name)->click();
+      QWidget* modal = QApplication::activeModalWidget();
+      QVERIFY2(modal && modal->isVisible(), name);
+      modal->close();
+    }
 
     QCOMPARE(w.findChild<QLabel*>("Exercicio")->text(), QString("EXERC:2013"));
     QCOMPARE(w.findChild<QLabel*>("Cliente")->text(), QString("MUNICÍPIO DE VILA QUIRANA"));

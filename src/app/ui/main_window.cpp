@@ -18,6 +18,11 @@
 
 #include "app/start_checks.hpp"
 #include "registers/ui/caminho_notas.hpp"
+#include "registers/ui/lei_ato.hpp"
+#include "registers/ui/orgao_oficial.hpp"
+#include "registers/ui/pessoa_am.hpp"
+#include "registers/ui/relac_medida.hpp"
+#include "registers/ui/relacionar_fonte.hpp"
 #include "common/helpers.hpp"
 #include "daily/ui/empenhos_web.hpp"
 #include "generator/ui/gera_arquivos.hpp"
@@ -34,7 +39,7 @@ namespace {
 const char* const kNotYet = "Ainda não disponível nesta versão.";
 
 // What a command does when it is pressed.
-enum class Action { None, GeraArquivos, LogMenu, AtualizaViewliq, Trava, CaminhoNotas, Inconsistencia, EmpenhosWeb };
+enum class Action { None, GeraArquivos, LogMenu, AtualizaViewliq, Trava, CaminhoNotas, Inconsistencia, EmpenhosWeb, Register };
 
 struct CommandSpec {
   const char* group;
@@ -77,23 +82,23 @@ const CommandSpec kCommands[] = {
     {"Módulo Cadastros", "SmPessoaAM", "Pessoas                 ",
      "Cadastro Único de Pessoas do sistema. \rImporta informações de pessoas do sistema com a finalidade de atender o "
      "arquivo PessoaAM.txt.",
-     QStyle::SP_DirHomeIcon},
+     QStyle::SP_DirHomeIcon, Action::Register},
     {"Módulo Cadastros", "SmLeiAto", "Leis e Atos             ",
      "Cadastro Único de Leis e Atos do sistema.\rImporta todas as leis e atos do sistema gerando um código sequencial "
      "para cada registro com a finalidade de atender o arquivo LeiAto.txt.",
-     QStyle::SP_FileIcon},
+     QStyle::SP_FileIcon, Action::Register},
     {"Módulo Cadastros", "SmLeiDiarias", "Lei Diária                ", "Cadastro de Lei de Diária.",
      QStyle::SP_FileIcon},
     {"Módulo Cadastros", "SmLeisDiversas", "Leis Diversas        ", "Leis que não possuem um cadastro específico.",
      QStyle::SP_FileIcon},
     {"Módulo Cadastros", "SmOrgaoOficial", "Órgão Oficial         ", "Órgãos Oficiais de publicação da Entidade.",
-     QStyle::SP_DirIcon},
+     QStyle::SP_DirIcon, Action::Register},
     {"Módulo Planejamento", "SmRelacionarFonte", "Fontes                      ",
      "Relacionar os código de aplicação do QORN com Fonte de Recurso Padrão do TCE.\rÉ necessário para atender o "
      "arquivo FonteReceita.txt.",
-     QStyle::SP_DriveNetIcon},
+     QStyle::SP_DriveNetIcon, Action::Register},
     {"Módulo Planejamento", "SmRelacMedida", "Unidade Medida  ",
-     "Relacionamento de Unidade de Medida do QORN com Unidade de Medida do TCE.", QStyle::SP_DriveNetIcon},
+     "Relacionamento de Unidade de Medida do QORN com Unidade de Medida do TCE.", QStyle::SP_DriveNetIcon, Action::Register},
     {"Módulo Planejamento", "SmIndicadorExercicioAnterior", "Ind. Exerc. Ant.  ",
      "Informar os indicadores do PPA anteriores a 2013 caso o SIM AM solicite.", QStyle::SP_FileDialogStart},
     {"Módulo Planejamento", "SmAcao2012", "Alter. de Ações    ",
@@ -410,6 +415,8 @@ void TFrmPrincipalRORUV::buildCommandBar() {
       connect(b, &QToolButton::clicked, this, &TFrmPrincipalRORUV::openEmpenhosWeb);
     if (definition.action == Action::CaminhoNotas)
       connect(b, &QToolButton::clicked, this, &TFrmPrincipalRORUV::openCaminhoNotas);
+    if (definition.action == Action::Register)
+      connect(b, &QToolButton::clicked, this, [this, name = b->objectName()] { openRegister(name); });
     if (definition.action == Action::LogMenu)
       connect(b, &QToolButton::clicked, this, [this, b] {
         PopLog->popup(b->mapToGlobal(QPoint(b->x() + 100, b->height())));
@@ -634,6 +641,29 @@ void TFrmPrincipalRORUV::openCaminhoNotas() {
   if (!dm_) return;
   TfrmCaminhoNotas dialog(dm_->config(), this);
   dialog.exec();
+}
+
+void TFrmPrincipalRORUV::openRegister(const QString& name) {
+  if (!dm_) return;
+  if (name == QStringLiteral("SmPessoaAM")) return openChild(new TFrmPessoaAM(*dm_));
+  if (name == QStringLiteral("SmOrgaoOficial")) return openChild(new TFrmOrgaoOficial(*dm_));
+  QWidget* window = nullptr;
+  if (name == QStringLiteral("SmRelacionarFonte")) {
+    window = new TFrmRelacionarFonte(*dm_, this);
+    window->resize(1000, 620);
+  } else if (name == QStringLiteral("SmLeiAto")) {
+    window = new TFrmLeiAto(*dm_, this);
+    window->resize(1200, 640);
+  } else if (name == QStringLiteral("SmRelacMedida")) {
+    window = new TFrmRelacMedida(*dm_, this);
+    window->resize(640, 520);
+  }
+  if (!window) return;
+  window->setWindowFlag(Qt::Window);
+  window->setWindowModality(Qt::ApplicationModal);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  centreOverParent(window);
+  window->show();
 }
 
 void TFrmPrincipalRORUV::showModuleLog(int item) {

@@ -67,6 +67,8 @@ class TFrmPrincipalRORUV : public QMainWindow {
   void openTrava();
   void openInconsistencia();
   void openCaminhoNotas();
+  // The register windows on the maintenance and pick-dialog frames, by command name.
+  void openRegister(const QString& name);
   void childGone(QObject* gone);
 
   TDM* dm_ = nullptr;
