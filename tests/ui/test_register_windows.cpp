@@ -10,7 +10,7 @@
 #include "registers/ui/relac_medida.hpp"
 #include "registers/ui/relacionar_fonte.hpp"
 #include "support/installation.hpp"
-#include "support/message_boxes.hpp"
+#include "support/window_test.hpp"
 
 using namespace quirana;
 
