@@ -13,9 +13,12 @@
 
 namespace quirana::testing {
 
-// Every message box is noted and answered with its first button.
+// Every message box is noted ("caption|text") and answered with the button
+// of the next planned answer ("Sim", "Não"), or its first button when none is
+// planned.
 struct Boxes {
   QStringList texts;
+  QStringList answers;
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
   Boxes() {
     auto poll = std::make_shared<std::function<void()>>();
@@ -26,7 +29,11 @@ struct Boxes {
       }
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->isVisible()) {
         texts << box->windowTitle() + "|" + box->text();
-        box->buttons().value(0)->click();
+        const QString press = answers.isEmpty() ? QString() : answers.takeFirst();
+        QAbstractButton* chosen = box->buttons().value(0);
+        for (QAbstractButton* b : box->buttons())
+          if (b->text() == press) chosen = b;
+        chosen->click();
       }
       QTimer::singleShot(5, *poll);
     };

@@ -68,19 +68,19 @@ class TestRegisterWindows : public QObject {
     type(window.grid, un, "TCEMT_COD", QStringLiteral("12"));
     screenshot(window, "TFrmRelacMedida");
     {
-      MessageBoxes boxes;
+      testing::Boxes boxes;
       window.BtnOk->click();
-      QCOMPARE(boxes.seen, QStringList{QStringLiteral(": Alteração Salva Com Sucesso!")});
+      QCOMPARE(boxes.texts, QStringList{QStringLiteral("|Alteração Salva Com Sucesso!")});
     }
     QCOMPARE(stored(inst, "SELECT TCEMT_COD FROM CADUNIMEDIDA WHERE SIGLA = 'UN'"), std::string("12"));
 
     // Too long for the column: refused, said, kept on the screen.
     type(window.grid, un, "TCEMT_COD", QStringLiteral("12345"));
     {
-      MessageBoxes boxes;
+      testing::Boxes boxes;
       window.BtnOk->click();
-      QVERIFY(boxes.seen.size() >= 2);
-      QCOMPARE(boxes.seen.last(), QStringLiteral("Erro: Erro ao Gravar o Registro!"));
+      QVERIFY(boxes.texts.size() >= 2);
+      QCOMPARE(boxes.texts.last(), QStringLiteral("Erro|Erro ao Gravar o Registro!"));
     }
     QCOMPARE(window.rows().text(un, "TCEMT_COD"), std::string("12345"));
     QCOMPARE(stored(inst, "SELECT TCEMT_COD FROM CADUNIMEDIDA WHERE SIGLA = 'UN'"), std::string("12"));
@@ -111,26 +111,26 @@ class TestRegisterWindows : public QObject {
     QVERIFY(window.LblDetalhe->text().contains(QStringLiteral("Fonte: 303 - Saúde D'Oeste")));
     type(window.grid, 0, "TIPOREENVIO", QStringLiteral("2013"));
     {
-      MessageBoxes boxes;
+      testing::Boxes boxes;
       QVERIFY(!window.grid->records()->setData(
           window.grid->records()->index(0, window.grid->records()->sectionOf("TIPOREENVIO")), QStringLiteral("2012"),
           Qt::EditRole));
-      QCOMPARE(boxes.seen.size(), 1);
-      QVERIFY(boxes.seen.first().startsWith(QStringLiteral("Aviso: \"2012\" não é um valor aceito")));
+      QCOMPARE(boxes.texts.size(), 1);
+      QVERIFY(boxes.texts.first().startsWith(QStringLiteral("Aviso|\"2012\" não é um valor aceito")));
     }
     window.EdDescricao->clear();
     {
-      MessageBoxes boxes;
+      testing::Boxes boxes;
       boxes.answers << QStringLiteral("Sim");
       window.CkTodos->click();
-      QCOMPARE(boxes.seen.size(), 1);
-      QVERIFY(boxes.seen.first().startsWith(QStringLiteral("IMPORTANTE: Você está prestes")));
+      QCOMPARE(boxes.texts.size(), 1);
+      QVERIFY(boxes.texts.first().startsWith(QStringLiteral("IMPORTANTE|Você está prestes")));
     }
     screenshot(window, "TFrmRelacionarFonte");
     {
-      MessageBoxes boxes;
+      testing::Boxes boxes;
       window.BtnOk->click();
-      QCOMPARE(boxes.seen, QStringList{QStringLiteral(": Alteração Salva Com Sucesso!")});
+      QCOMPARE(boxes.texts, QStringList{QStringLiteral("|Alteração Salva Com Sucesso!")});
     }
     QCOMPARE(stored(inst, "SELECT VINCODIGO_TCE2 || '/' || TIPOREENVIO FROM VINCODIGO WHERE VINGRUPO = '002'"),
              std::string("1303/2013"));
@@ -227,17 +227,17 @@ class TestRegisterWindows : public QObject {
     window.EdCEP->setText(QStringLiteral("88000-000"));
     screenshot(window, "TFrmPessoaAM");
     {
-      MessageBoxes boxes;
+      testing::Boxes boxes;
       f.BtnOk->click();
-      QCOMPARE(boxes.seen, QStringList{QStringLiteral("Aviso: CPF inválido: confira os dígitos do documento.")});
+      QCOMPARE(boxes.texts, QStringList{QStringLiteral("Aviso|CPF inválido: confira os dígitos do documento.")});
     }
     QVERIFY(f.BtnOk->isEnabled());
     QCOMPARE(window.EdNome->text(), QStringLiteral("José D'Ávila | ME"));
     window.EdDoc->setText(QStringLiteral("39053344705"));
     {
-      MessageBoxes boxes;
+      testing::Boxes boxes;
       f.BtnOk->click();
-      QCOMPARE(boxes.seen, QStringList{QStringLiteral(": Salvo com sucesso!")});
+      QCOMPARE(boxes.texts, QStringList{QStringLiteral("|Salvo com sucesso!")});
     }
     QCOMPARE(stored(inst, "SELECT NOME || '/' || IBGE || '/' || UF FROM PR_PESSOAAM WHERE DOC = '39053344705'"),
              std::string("José D'Ávila | ME/4205407/SC"));
@@ -259,17 +259,17 @@ class TestRegisterWindows : public QObject {
     window.BtnLocalizar->click();
     QCOMPARE(f.rows().text(f.grid->currentRow().value(), "DOC"), std::string("11222333000181"));
     {
-      MessageBoxes boxes;
+      testing::Boxes boxes;
       f.BtnExcluir->click();
-      QCOMPARE(boxes.seen.size(), 1);
-      QVERIFY(boxes.seen.first().startsWith(QStringLiteral("Atenção: Registro não pode ser excluído!")));
+      QCOMPARE(boxes.texts.size(), 1);
+      QVERIFY(boxes.texts.first().startsWith(QStringLiteral("Atenção|Registro não pode ser excluído!")));
     }
     f.grid->selectRow(f.rows().find({"DOC"}, {"39053344705"}).value());
     {
-      MessageBoxes boxes;
+      testing::Boxes boxes;
       boxes.answers << QStringLiteral("Sim");
       f.BtnExcluir->click();
-      QCOMPARE(boxes.seen.last(), QStringLiteral("Atenção: Registro Excluído com Sucesso"));
+      QCOMPARE(boxes.texts.last(), QStringLiteral("Atenção|Registro Excluído com Sucesso"));
     }
     QCOMPARE(stored(inst, "SELECT COUNT(*) FROM PR_PESSOAAM"), std::string("2"));
 
@@ -280,19 +280,19 @@ class TestRegisterWindows : public QObject {
     window.CkTodos->click();
     screenshot(window, "TFrmPessoaAM_importacao");
     {
-      MessageBoxes boxes;
+      testing::Boxes boxes;
       const int imported = window.GridImp->records()->sectionOf("IMPORTAR");
       // A click on the one already imported (its "Importado" ticked).
       for (int r = 0; r < 2; ++r)
         if (window.GridImp->records()->data(window.GridImp->records()->index(r, 1), Qt::CheckStateRole) == Qt::Checked)
           window.GridImp->clicked(window.GridImp->records()->index(r, imported));
-      QCOMPARE(boxes.seen, QStringList{QStringLiteral("IMPORTANTE!: Cadastro de Pessoa já importado.\nAcesse a "
+      QCOMPARE(boxes.texts, QStringList{QStringLiteral("IMPORTANTE!|Cadastro de Pessoa já importado.\nAcesse a "
                                                       "página do cadastro da pessoa e altere os dados manualmente.")});
     }
     {
-      MessageBoxes boxes;
+      testing::Boxes boxes;
       window.BtnImportar->click();
-      QCOMPARE(boxes.seen, QStringList{QStringLiteral(": Salvo com sucesso!")});
+      QCOMPARE(boxes.texts, QStringList{QStringLiteral("|Salvo com sucesso!")});
     }
     QCOMPARE(stored(inst, "SELECT NOME || '/' || CEP || '/' || FOLHA_INCORP FROM PR_PESSOAAM WHERE DOC = '52998224725'"),
              std::string("Secretária D'Ávila/85800000/N"));
@@ -320,32 +320,32 @@ class TestRegisterWindows : public QObject {
     window.CbTipo->setCurrentIndex(0);
     window.EdFornecedor->setText(QStringLiteral("8"));
     {
-      MessageBoxes boxes;
+      testing::Boxes boxes;
       window.supplierLeft();
-      QCOMPARE(boxes.seen, QStringList{QStringLiteral("Aviso: Fornecedor não encontrado.")});
+      QCOMPARE(boxes.texts, QStringList{QStringLiteral("Aviso|Fornecedor não encontrado.")});
     }
     window.EdFornecedor->clear();
     window.supplierLeft();
     window.EdProcLic->setText(QStringLiteral("12/2013"));
     {
-      MessageBoxes boxes;
+      testing::Boxes boxes;
       window.processLeft();
-      QCOMPARE(boxes.seen, QStringList{QStringLiteral("Aviso: Licitação Não Encerrada.")});
+      QCOMPARE(boxes.texts, QStringList{QStringLiteral("Aviso|Licitação Não Encerrada.")});
     }
     window.EdLei->setText(QStringLiteral("1498"));
     window.EdAnoLei->setText(QStringLiteral("2009"));
     {
-      MessageBoxes boxes;
+      testing::Boxes boxes;
       window.BtnOk->click();
-      QCOMPARE(boxes.seen.size(), 1);
-      QVERIFY(boxes.seen.first().endsWith(QStringLiteral("a Data da Lei")));
+      QCOMPARE(boxes.texts.size(), 1);
+      QVERIFY(boxes.texts.first().endsWith(QStringLiteral("a Data da Lei")));
     }
     window.EdDtLei->setText(QStringLiteral("02/03/2009"));
     screenshot(window, "TFrmOrgaoOficial");
     {
-      MessageBoxes boxes;
+      testing::Boxes boxes;
       window.BtnOk->click();
-      QCOMPARE(boxes.seen, QStringList());
+      QCOMPARE(boxes.texts, QStringList());
     }
     QCOMPARE(stored(inst, "SELECT CODIGO || '/' || NUMLIC || '/' || LEI FROM PR_ORGAOOFICIAL WHERE TIPOORGAO = 1"),
              std::string("2/40/1498"));
@@ -363,11 +363,11 @@ class TestRegisterWindows : public QObject {
 
     window.grid->selectRow(window.rows().find({"CODIGO"}, {"1"}).value());
     {
-      MessageBoxes boxes;
+      testing::Boxes boxes;
       boxes.answers << QStringLiteral("Sim");
       window.BtnExcluir->click();
-      QCOMPARE(boxes.seen, (QStringList{QStringLiteral("Exclusão: Confirma a Exclusão do Registro Selecionado?"),
-                                        QStringLiteral("Excluído: Registro Excluído com Sucesso!")}));
+      QCOMPARE(boxes.texts, (QStringList{QStringLiteral("Exclusão|Confirma a Exclusão do Registro Selecionado?"),
+                                        QStringLiteral("Excluído|Registro Excluído com Sucesso!")}));
     }
     QCOMPARE(stored(inst, "SELECT COUNT(*) FROM PR_ORGAOOFICIAL"), std::string("1"));
   }
@@ -397,19 +397,19 @@ class TestRegisterWindows : public QObject {
 
     // Marks are pending until confirmed; the excluded flag toggles with a click.
     {
-      MessageBoxes boxes;
+      testing::Boxes boxes;
       boxes.answers << QStringLiteral("Sim");
       window.CkTodos->click();
-      QCOMPARE(boxes.seen.size(), 1);
+      QCOMPARE(boxes.texts.size(), 1);
     }
     RecordSetModel* m = window.grid->records();
     window.grid->clicked(m->index(0, m->sectionOf("EXCLUIDO_SIMAM")));
     screenshot(window, "TFrmLeiAto");
     QCOMPARE(stored(inst, "SELECT COUNT(*) FROM PR_LEIATO WHERE ENVIADO_TCE = 'S'"), std::string("0"));
     {
-      MessageBoxes boxes;
+      testing::Boxes boxes;
       window.BtnOk->click();
-      QCOMPARE(boxes.seen, QStringList{QStringLiteral(": Salvo com sucesso!")});
+      QCOMPARE(boxes.texts, QStringList{QStringLiteral("|Salvo com sucesso!")});
     }
     QCOMPARE(stored(inst, "SELECT COUNT(*) FROM PR_LEIATO WHERE ENVIADO_TCE = 'S'"), std::string("3"));
     QCOMPARE(stored(inst, "SELECT EXCLUIDO_SIMAM FROM PR_LEIATO WHERE CODIGO = 1"), std::string("S"));
@@ -417,10 +417,10 @@ class TestRegisterWindows : public QObject {
     // Two acts cannot share a court code: refused and kept on the screen.
     type(window.grid, 1, "CODIGO", QStringLiteral("1"));
     {
-      MessageBoxes boxes;
+      testing::Boxes boxes;
       db.execute("CREATE UNIQUE INDEX PR_LEIATO_TESTE ON PR_LEIATO (CODIGO)");
       window.BtnOk->click();
-      QCOMPARE(boxes.seen.last(), QStringLiteral("Erro: Erro ao Gravar o Registro!"));
+      QCOMPARE(boxes.texts.last(), QStringLiteral("Erro|Erro ao Gravar o Registro!"));
     }
     QCOMPARE(window.rows().text(1, "CODIGO"), std::string("1"));
     window.BtnCancel->click();
@@ -428,11 +428,11 @@ class TestRegisterWindows : public QObject {
 
     window.grid->selectRow(2);
     {
-      MessageBoxes boxes;
+      testing::Boxes boxes;
       boxes.answers << QStringLiteral("Sim");
       window.BtnExcluir->click();
-      QCOMPARE(boxes.seen, (QStringList{QStringLiteral("Excluir: Confirma a Exclusão do Registro Selecionado?"),
-                                        QStringLiteral("Atenção: Registro Excluído com Sucesso")}));
+      QCOMPARE(boxes.texts, (QStringList{QStringLiteral("Excluir|Confirma a Exclusão do Registro Selecionado?"),
+                                        QStringLiteral("Atenção|Registro Excluído com Sucesso")}));
     }
     QCOMPARE(stored(inst, "SELECT COUNT(*) FROM PR_LEIATO"), std::string("2"));
   }
