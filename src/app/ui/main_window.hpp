@@ -66,6 +66,7 @@ class TFrmPrincipalRORUV : public QMainWindow {
   void openEmpenhosWeb();
   void openTrava();
   void openInconsistencia();
+  void openSeqGerencia();
   void openCaminhoNotas();
   void childGone(QObject* gone);
 
