@@ -8,6 +8,7 @@
 
 #include "common/helpers.hpp"
 #include "common/text.hpp"
+#include "sequencing/sequence_manager.hpp"
 
 namespace quirana {
 namespace {
@@ -145,6 +146,8 @@ StartChecks runStartChecks(TDM& dm, const std::string& MEXER, UserInterface& ui,
   result.repair = repairDiscountRevenues(dm, wait, ui);
   normalizeProcurementSendMarks(db);
   result.commands = yearCommands(MEXER);
+  // Creating the manager is what fills the register.
+  const sequencing::SequenceManager manager(dm, ui);
   return result;
 }
 

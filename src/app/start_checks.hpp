@@ -67,8 +67,9 @@ struct StartChecks {
 };
 // The start checks in order: the system's own structures (a warning for
 // keys left out), the unrelated-source warning, the discount
-// revenue repair, the send marks, the commands of the year. Database errors
-// reach the caller.
+// revenue repair, the send marks, the commands of the year, and the
+// sequence register filled for the installation's entity as the sequence
+// manager does when it is created. Database errors reach the caller.
 StartChecks runStartChecks(TDM& dm, const std::string& MEXER, UserInterface& ui, WaitIndicator& wait);
 
 }  // namespace quirana

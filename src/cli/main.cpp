@@ -17,6 +17,7 @@
 #include "cli/package_check_command.hpp"
 #include "cli/package_command.hpp"
 #include "cli/results.hpp"
+#include "cli/register_command.hpp"
 #include "cli/sequence_commands.hpp"
 #include "cli/terminal_interface.hpp"
 #include "common/json.hpp"
@@ -222,6 +223,12 @@ int run(int argc, char** argv) {
   auto* lockMonth = lockCmd->add_option("--mes", lock.mes, "último mês travado (01 a 12)");
   lockCmd->add_flag("--nenhuma", lock.nenhuma, "retira a trava")->excludes(lockMonth);
 
+  cli::RegisterOptions registerOptions;
+  auto* registerCmd = app.add_subcommand("registro", "mostra ou corrige o último número sequencial armazenado no SIM-AM");
+  registerCmd->add_option("--ini", registerOptions.ini, "arquivo QORN.INI")->required();
+  registerCmd->add_option("--entidade", registerOptions.entidade, "número da entidade (ex.: 001)")->required();
+  registerCmd->add_option("--definir", registerOptions.definir, "TABELA=MM:N, por exemplo PAGAMENTO=03:120");
+
   int challenge = -1;
   std::string keyDate;
   bool masterHash = false;
@@ -264,6 +271,7 @@ int run(int argc, char** argv) {
     if (*inconsistencyCmd) return cli::checkInconsistencies(inconsistencies);
     if (*dailyCmd) return cli::generateDailyPackage(dailyPackage);
     if (*lockCmd) return cli::sequenceLock(lock);
+    if (*registerCmd) return cli::sequenceRegister(registerOptions);
     if (*checkCmd) return cli::checkPackageFolder(packageFolder, checkJson);
     if (*layoutCmd) return cli::showLayout(layoutName);
     if (*keyCmd) return cli::releaseKeyTool(challenge, keyDate, masterHash);

@@ -23,7 +23,8 @@ EntityList entityList(TDM& dm) {
     }
     list.items.push_back({fmt::format("{:03}", empresas.at(r, "EMPRESA").asInt()), name,
                           std::string(trimBlanks(empresas.at(r, "TIPO").asString())),
-                          std::string(trimBlanks(empresas.at(r, "CODAUDESP").asString()))});
+                          std::string(trimBlanks(empresas.at(r, "CODAUDESP").asString())),
+                          empresas.at(r, "CGC").asString()});
   }
   return list;
 }

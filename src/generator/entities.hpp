@@ -16,6 +16,7 @@ struct EntityItem {
   std::string name;
   std::string TIPO;
   std::string CODAUDESP;
+  std::string CGC;  // the entity's document as typed
   // "001 - NAME"
   std::string item() const { return number + " - " + name; }
 };

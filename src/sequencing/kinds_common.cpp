@@ -17,6 +17,10 @@ InPlace inPlace(std::string preconditionText, std::function<Sql(const RunContext
   target.highestEarlier = [=](const RunContext& run) {
     return text("SELECT MAX(" + numberColumn + ")") + body(run, "<");
   };
+  target.highestByMonth = [=](const RunContext& run) {
+    const std::string month = "EXTRACT(MONTH FROM " + dateColumn + ")";
+    return text("SELECT " + month + ", MAX(" + numberColumn + ")") + body(run, "<=") + " GROUP BY " + month;
+  };
   return target;
 }
 

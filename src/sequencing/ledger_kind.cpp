@@ -54,6 +54,10 @@ SequenceKind ledgerKind() {
                   run);
   };
   target.highestEarlier = [](const RunContext& run) { return ledger("SELECT MAX(A.SEQ_ORDCRO)", "<", "", run); };
+  target.highestByMonth = [](const RunContext& run) {
+    return ledger("SELECT EXTRACT(MONTH FROM A.DATAE), MAX(A.SEQ_ORDCRO)", "<=",
+                  " GROUP BY EXTRACT(MONTH FROM A.DATAE)", run);
+  };
   target.januaryAfter = openingLines;
   return {"8", "Diário Contabilidade", "Diário Contabilidade.", "DIARIOCONTABILIDADE", {}, std::move(target)};
 }

@@ -59,6 +59,9 @@ struct InPlace {
   std::function<Sql(const RunContext&)> firstUnnumberedMonth;
   // Scalar: the highest number among the events of the earlier months.
   std::function<Sql(const RunContext&)> highestEarlier;
+  // Month and highest number of each month up to and including the run's
+  // month: what the sequence manager copies into empty register rows.
+  std::function<Sql(const RunContext&)> highestByMonth;
   // Optional scalar: in January the numbering continues after this number
   // instead of the register's.
   std::function<Sql(const RunContext&)> januaryAfter;

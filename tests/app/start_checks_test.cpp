@@ -195,6 +195,18 @@ TEST(StartChecks, FirstShowReadsTheInstallationRecordAndWarnsOnce) {
   EXPECT_EQ(checks.repair, DiscountRepair::NotNeeded);
   ASSERT_EQ(ui.shown.size(), 1u);
   EXPECT_EQ(ui.shown[0], unrelatedSourcesWarning());
+
+  // The sequence register of the installation's entity: thirteen months of
+  // every kind the manager keeps, a second start adds nothing.
+  const char* const complete =
+      "SELECT COUNT(*) FROM (SELECT A.TABELA FROM PR_SEQGERENCIA A INNER JOIN TABEMPRESA B ON B.CODAUDESP = "
+      "A.IDPESSOA INNER JOIN CADCLI C ON REPLACE(REPLACE(REPLACE(C.CGC, '.', ''), '-', ''), '/', '') = "
+      "REPLACE(REPLACE(REPLACE(B.CGC, '.', ''), '-', ''), '/', '') WHERE A.ANO = '2013' GROUP BY A.TABELA "
+      "HAVING COUNT(*) = 13)";
+  EXPECT_EQ(inst.db().scalar(complete).asInt(), 15);
+  const int64_t rows = inst.db().scalar("SELECT COUNT(*) FROM PR_SEQGERENCIA").asInt();
+  runStartChecks(inst.dm(), record.MEXER, ui, wait);
+  EXPECT_EQ(inst.db().scalar("SELECT COUNT(*) FROM PR_SEQGERENCIA").asInt(), rows);
 }
 
 // An installation missing the system's keys gets them at the first showing;

@@ -88,5 +88,71 @@ TEST(SequenceCommands, NumberAndLock) {
   EXPECT_EQ(key.output, releaseKey("segredo", 4711, Date{2013, 4, 15}) + "\n");
 }
 
+// The register of last numbers shown and corrected from the command line.
+TEST(SequenceCommands, Register) {
+  testing::TempFolder folder;
+  createDemoInstallation(folder.path(), false);
+  const std::string ini = (folder / "QORN.INI").string();
+  // The embedded engine lets one process open the database at a time.
+  const auto withDb = [&](const auto& work) {
+    TDM dm{Configuration(folder.path())};
+    return work(dm.Conexao());
+  };
+  withDb([](db::Connection& db) {
+    db.execute("INSERT INTO CADCLI (MEXER, CGC) VALUES (2013, '76.123.456/0001-00')");
+    db.execute("INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP, CGC) VALUES (1, 'PREFEITURA', 1, 3101, "
+               "'76123456000100')");
+    db.execute("INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (2, 'CAMARA', 2, 3102)");
+    db.execute("INSERT INTO PR_PAGAMENTOS (CODIGO, ANO, MES, IDPESSOA) VALUES (33, 2013, '02', 3101)");
+    return 0;
+  });
+  const auto stored = [&](const char* mes) {
+    return withDb([mes](db::Connection& db) {
+      return db.scalar("SELECT ULTSEQ FROM PR_SEQGERENCIA WHERE IDPESSOA = 3101 AND ANO = '2013' AND MES = ? "
+                       "AND TABELA = 'PAGAMENTO'",
+                       {mes})
+          .asInt();
+    });
+  };
+  const std::string args = "registro --ini " + ini + " --entidade ";
+
+  CliRun r = quirana(args + "001");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("Entidade 001 - PREFEITURA  IdPessoa 3101  Exercício 2013\nTrava não Utilizada.\n"),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("\nPAGAMENTO\n  Último Seq.  Mês Ref.  Ano\n            0  00        2013\n"
+                          "            0  01        2013\n           33  02        2013\n"),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(quirana(args + "2").output.find("\nINTERVENCAO\n  (sem registro)\n"), std::string::npos);
+
+  r = quirana(args + "001 --definir pagamento=3:120");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("Salvo com sucesso!"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("          120  03        2013\n"), std::string::npos) << r.output;
+  EXPECT_EQ(stored("03"), 120);
+
+  // Locked through March: a stored number stays, a zero one may be set.
+  withDb([](db::Connection& db) { return db.execute("UPDATE CADCLI SET TRAVADIARIO = '2013-03-31'"); });
+  r = quirana(args + "001 --definir PAGAMENTO=03:7");
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("Mês já fechado ou enviado ao TCE!!!"), std::string::npos) << r.output;
+  EXPECT_EQ(stored("03"), 120);
+  EXPECT_EQ(quirana(args + "001 --definir PAGAMENTO=01:9").status, 0);
+  EXPECT_EQ(stored("01"), 9);
+
+  for (const char* bad : {" --definir XPTO=03:1", " --definir PAGAMENTO=13:1", " --definir \"PAGAMENTO=03:1 OR 1=1\"",
+                          " --definir PAGAMENTO"}) {
+    r = quirana(args + "001" + bad);
+    EXPECT_EQ(r.status, 2) << bad << "\n" << r.output;
+    EXPECT_NE(r.output.find("Use --definir TABELA=MM:N"), std::string::npos) << r.output;
+  }
+  r = quirana(args + "009");
+  EXPECT_EQ(r.status, 2) << r.output;
+  EXPECT_NE(r.output.find("Entidade 009 não encontrada"), std::string::npos) << r.output;
+  EXPECT_EQ(stored("03"), 120);
+}
+
 }  // namespace
 }  // namespace quirana::sequencing

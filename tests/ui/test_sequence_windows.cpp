@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "sequencing/sequence_lock.hpp"
+#include "sequencing/ui/sequence_manager_window.hpp"
 #include "sequencing/ui/sequence_windows.hpp"
 #include "support/installation.hpp"
 
@@ -53,6 +54,59 @@ void screenshot(QWidget& w, const char* name) {
 class TestSequenceWindows : public QObject {
   Q_OBJECT
  private slots:
+  void managerChangesAndCancels() {
+    testing::Installation inst;
+    db::Connection& db = inst.db();
+    db.execute("INSERT INTO CADCLI (MEXER, CGC) VALUES (2013, '76.123.456/0001-00')");
+    db.execute("INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP, CGC) VALUES (1, 'PREFEITURA', 1, 3101, "
+               "'76123456000100')");
+    db.execute("INSERT INTO CONPLA_TCE (BALCO) VALUES ('111110100')");
+    db.execute("INSERT INTO CONDIA_TCE (SEQUENCIA, DATAE, IE, BALCO, DEBIT, UG, SEQ_ORDCRO) "
+               "VALUES (9001, '2013-01-10', 2, '111110100', 1, 1, 25)");
+    const auto stored = [&db](const char* mes) {
+      return db.scalar("SELECT ULTSEQ FROM PR_SEQGERENCIA WHERE IDPESSOA = 3101 AND MES = ? "
+                       "AND TABELA = 'DIARIOCONTABILIDADE'",
+                       {mes})
+          .asInt();
+    };
+
+    TFrmSeqGerencia window(inst.dm());
+    window.show();
+    QCOMPARE(window.GridEntidades->rowCount(), 1);
+    QCOMPARE(window.GridEntidades->item(0, 3)->text(), QStringLiteral("76123456000100"));
+    QCOMPARE(window.GridTabelas->rowCount(), 15);
+    QCOMPARE(window.LblTrava->text(), QStringLiteral("Trava não Utilizada."));
+    QCOMPARE(window.GridSeq->rowCount(), 13);
+    QCOMPARE(window.GridSeq->item(1, 1)->text(), QStringLiteral("01"));
+    QCOMPARE(window.GridSeq->item(1, 0)->data(Qt::EditRole).toLongLong(), 25);
+    QVERIFY(!(window.GridSeq->item(1, 1)->flags() & Qt::ItemIsEditable));
+
+    // A change, then "Cancela&r": nothing reaches the register.
+    window.GridSeq->item(2, 0)->setData(Qt::EditRole, 130);
+    QTRY_COMPARE(window.GridSeq->item(2, 0)->data(Qt::EditRole).toLongLong(), 130);
+    QCOMPARE(stored("02"), 0);
+    screenshot(window, "TFrmSeqGerencia");
+    window.BtnCancelar->click();
+    QCOMPARE(window.GridSeq->item(2, 0)->data(Qt::EditRole).toLongLong(), 0);
+    QCOMPARE(stored("02"), 0);
+
+    // A change confirmed: the register holds what the window showed.
+    window.GridSeq->item(2, 0)->setData(Qt::EditRole, 131);
+    QTRY_COMPARE(window.GridSeq->item(2, 0)->data(Qt::EditRole).toLongLong(), 131);
+    QString seen;
+    answerNextBox(seen, QString());
+    window.BtnConfirmar->click();
+    QCOMPARE(seen, QStringLiteral("Informação: Salvo com sucesso!"));
+    QCOMPARE(stored("02"), 131);
+    QCOMPARE(window.GridSeq->item(2, 0)->data(Qt::EditRole).toLongLong(), 131);
+
+    // Another kind in the list shows its own months.
+    window.GridTabelas->selectRow(9);
+    QCOMPARE(window.GridTabelas->item(9, 0)->text(), QStringLiteral("PAGAMENTO"));
+    QCOMPARE(window.GridSeq->rowCount(), 13);
+    QCOMPARE(window.GridSeq->item(2, 0)->data(Qt::EditRole).toLongLong(), 0);
+  }
+
   void updateWindowNumbersTheCheckedKinds() {
     testing::Installation inst;
     fixture(inst.db());

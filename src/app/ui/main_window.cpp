@@ -28,6 +28,7 @@
 #include "generator/ui/gera_arquivos.hpp"
 #include "generator/ui/inconsistencia.hpp"
 #include "records/writers.hpp"
+#include "sequencing/ui/sequence_manager_window.hpp"
 #include "sequencing/ui/sequence_windows.hpp"
 #include "validation/modules.hpp"
 #include "validation/ui/log_report.hpp"
@@ -39,7 +40,18 @@ namespace {
 const char* const kNotYet = "Ainda não disponível nesta versão.";
 
 // What a command does when it is pressed.
-enum class Action { None, GeraArquivos, LogMenu, AtualizaViewliq, Trava, CaminhoNotas, Inconsistencia, EmpenhosWeb, Register };
+enum class Action {
+  None,
+  GeraArquivos,
+  LogMenu,
+  AtualizaViewliq,
+  Trava,
+  CaminhoNotas,
+  Inconsistencia,
+  EmpenhosWeb,
+  Register,
+  SeqGerencia
+};
 
 struct CommandSpec {
   const char* group;
@@ -78,7 +90,7 @@ const CommandSpec kCommands[] = {
     {"Configurações", "SmSeqGerencia", "Gerenciar Sequ. ",
      "Gerencie o último número sequencial de um determinado arquivo armazenado no SIM-AM.\rCaso o último número de "
      "sequência da base seja diferente do SIM-AM, informe o número do site para o mês correspondente.",
-     QStyle::SP_FileDialogInfoView},
+     QStyle::SP_FileDialogInfoView, Action::SeqGerencia},
     {"Módulo Cadastros", "SmPessoaAM", "Pessoas                 ",
      "Cadastro Único de Pessoas do sistema. \rImporta informações de pessoas do sistema com a finalidade de atender o "
      "arquivo PessoaAM.txt.",
@@ -413,6 +425,8 @@ void TFrmPrincipalRORUV::buildCommandBar() {
       connect(b, &QToolButton::clicked, this, &TFrmPrincipalRORUV::openInconsistencia);
     if (definition.action == Action::EmpenhosWeb)
       connect(b, &QToolButton::clicked, this, &TFrmPrincipalRORUV::openEmpenhosWeb);
+    if (definition.action == Action::SeqGerencia)
+      connect(b, &QToolButton::clicked, this, &TFrmPrincipalRORUV::openSeqGerencia);
     if (definition.action == Action::CaminhoNotas)
       connect(b, &QToolButton::clicked, this, &TFrmPrincipalRORUV::openCaminhoNotas);
     if (definition.action == Action::Register)
@@ -625,6 +639,13 @@ void TFrmPrincipalRORUV::openInconsistencia() {
   TFrmInconsistencia dialog(*dm_, this);
   centreOverParent(&dialog);
   dialog.exec();
+}
+
+void TFrmPrincipalRORUV::openSeqGerencia() {
+  if (!dm_) return;
+  TFrmSeqGerencia window(*dm_, this);
+  centreOverParent(&window);
+  window.exec();
 }
 
 void TFrmPrincipalRORUV::openAtualizaViewliq() {

@@ -66,6 +66,7 @@ class TFrmPrincipalRORUV : public QMainWindow {
   void openEmpenhosWeb();
   void openTrava();
   void openInconsistencia();
+  void openSeqGerencia();
   void openCaminhoNotas();
   // The register windows on the maintenance and pick-dialog frames, by command name.
   void openRegister(const QString& name);
