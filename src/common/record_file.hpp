@@ -33,7 +33,7 @@ class FileCalls {
   virtual long write(int fd, const char* data, size_t size);
   virtual int fsync(int fd);
   virtual int close(int fd);
-  virtual int rename(const char* from, const char* to);
+  virtual int rename(const std::filesystem::path& from, const std::filesystem::path& to);
 };
 FileCalls& systemFileCalls();
 

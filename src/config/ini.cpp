@@ -160,7 +160,11 @@ void IniFile::save(const std::filesystem::path& file) const {
   std::random_device random;
   std::filesystem::path temp = file;
   temp += fmt::format(".{:08x}{:08x}.tmp", random(), random());
-  std::FILE* out = std::fopen(temp.string().c_str(), "wbx");
+#ifdef _WIN32
+  std::FILE* out = _wfopen(temp.c_str(), L"wb");
+#else
+  std::FILE* out = std::fopen(temp.c_str(), "wbx");
+#endif
   if (!out) throwErrno(temp);
   bool written = std::fwrite(bytes_.data(), 1, bytes_.size(), out) == bytes_.size() && std::fflush(out) == 0;
 #ifndef _WIN32
