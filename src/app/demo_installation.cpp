@@ -94,22 +94,22 @@ void createIn(const std::filesystem::path& folder, bool withData, int exercicio,
   for (int year = kFirstDemoYear; year <= exercicio; ++year) {
     writeIni(folder, year, created);
     TDM dm{Configuration(folder)};
-    created.folder(dm.config().CaminhoDB("D"));
-    created.file(dm.accountingDatabasePath());
+    created.folder(utf8Path(dm.config().CaminhoDB("D")));
+    created.file(utf8Path(dm.accountingDatabasePath()));
     db::Connection accounting = createDatabase(dm.settingsFor(dm.accountingDatabasePath()), accountingScripts());
     if (withData) loadDemoData(accounting, year);
     // The product's own data files of 2013 (the LDO annexes).
-    if (withData && year == kFirstDemoYear) writeDemoFiles("demo/dados/", dm.config().CaminhoDB("D"), writeFile);
+    if (withData && year == kFirstDemoYear) writeDemoFiles("demo/dados/", utf8Path(dm.config().CaminhoDB("D")), writeFile);
   }
 
   TDM dm{Configuration(folder)};
-  created.folder(dm.config().CaminhoDB("TD"));
-  created.file(dm.chartDatabasePath());
+  created.folder(utf8Path(dm.config().CaminhoDB("TD")));
+  created.file(utf8Path(dm.chartDatabasePath()));
   db::Connection chart = createDatabase(dm.settingsFor(dm.chartDatabasePath()), {kChartScript});
   if (withData) loadChartDemoData(chart);
   // The court's code tables; a table the definitions folder holds already
   // is the court's own and stays.
-  writeDemoFiles("demo/tabdef/", dm.config().CaminhoDB("TD"), [&](const std::filesystem::path& target,
+  writeDemoFiles("demo/tabdef/", utf8Path(dm.config().CaminhoDB("TD")), [&](const std::filesystem::path& target,
                                                                   const std::string& content) {
     if (std::filesystem::exists(findFileNoCase(target.parent_path(), target.filename().string()))) return;
     DataPacket table = parseDataPacket(content);

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "common/date.hpp"
 #include "common/helpers.hpp"
 #include "common/text.hpp"
 #include "sequencing/sequence_manager.hpp"
@@ -36,13 +37,7 @@ std::string mainWindowTitle(const std::filesystem::path& executable, const std::
   struct stat st {};
   if (!sameNameNoCase(executable.filename().string(), kExecutableName) || stat(executable.string().c_str(), &st) != 0)
     return defaultTitle;
-  std::tm local{};
-  const std::time_t modified = st.st_mtime;
-#ifdef _WIN32
-  localtime_s(&local, &modified);
-#else
-  localtime_r(&modified, &local);
-#endif
+  const std::tm local = localTime(st.st_mtime);
   return fmt::format("QORN 8.0 - MÓDULO TCE-PR - Atualizado dia {:02}/{:02}/{:04} {:02}:{:02}:{:02}   Versão : {}",
                      local.tm_mday, local.tm_mon + 1, local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec,
                      GetBuildInfo());

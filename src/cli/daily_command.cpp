@@ -49,7 +49,7 @@ int generateDailyPackage(const DailyOptions& o) {
   const std::optional<Date> FIM = isoDate(o.ate);
   if (!FIM) return fail({"Aviso", "Digite a Data Final (AAAA-MM-DD).", Icon::Warning});
 
-  TDM dm{Configuration::fromFile(o.ini)};
+  TDM dm{Configuration::fromFile(utf8Path(o.ini))};
   prepareSystemStructures(dm, terminal);
   FileLines lines;
   generator::MonthlyRun run(dm, terminal, lines, daily::dailyWriters());
@@ -59,7 +59,7 @@ int generateDailyPackage(const DailyOptions& o) {
     run.cancel();
   });
   const generator::RunResult result =
-      run.execute(daily::runRequest({.entidade = o.entidade, .INI = *INI, .FIM = *FIM, .files = daily::dailyFiles(), .pasta = o.pasta}));
+      run.execute(daily::runRequest({.entidade = o.entidade, .INI = *INI, .FIM = *FIM, .files = daily::dailyFiles(), .pasta = utf8Path(o.pasta)}));
   onTerminationSignal({});
   if (run.summary().begun) std::cout << "Pasta: " << run.summary().pasta.string() << "\n";
   return interrupted ? kInterrupted : exitCode(result);

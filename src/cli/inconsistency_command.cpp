@@ -118,7 +118,7 @@ int checkInconsistencies(const InconsistencyOptions& o) {
   const auto fail = [&](const Message& message) {
     return refuse(terminal, terminal.shown, "verificar", o.json, message);
   };
-  const Configuration configuration = Configuration::fromFile(o.ini);
+  const Configuration configuration = Configuration::fromFile(utf8Path(o.ini));
   const std::string mes(trimBlanks(o.mes));
   if (mes.empty() || mes.size() > 2 || !allDigits(mes) || std::stoi(mes) > 12)
     return fail({"Erro", "O mês de referência deve ser entre 00 (Abertura de Exercício) e 12.", Icon::Error});

@@ -3,7 +3,6 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
-#include <csignal>
 #include <filesystem>
 #include <iostream>
 
@@ -12,6 +11,7 @@
 #include "database/schema.hpp"
 #include "app/demo_installation.hpp"
 #include "common/termination.hpp"
+#include "cli/console.hpp"
 #include "cli/inconsistency_command.hpp"
 #include "cli/daily_command.hpp"
 #include "cli/package_check_command.hpp"
@@ -30,15 +30,9 @@ namespace {
 
 using cli::kCannotRun;
 
-fs::path executableFolder() {
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::current_path() : self.parent_path();
-}
-
 Configuration configurationFor(const std::string& ini) {
-  if (ini.empty()) return Configuration(executableFolder());
-  return Configuration::fromFile(ini);
+  if (ini.empty()) return Configuration(cli::executableFolder());
+  return Configuration::fromFile(utf8Path(ini));
 }
 
 int info(const std::string& ini, bool json) {
@@ -93,7 +87,7 @@ int caminho(const std::string& code, const std::string& ini) {
 }
 
 int demo(const std::string& folder, bool withoutData, int exercicio) {
-  createDemoInstallation(folder, !withoutData, exercicio);
+  createDemoInstallation(utf8Path(folder), !withoutData, exercicio);
   std::cout << "Instalação de demonstração criada em " << fs::absolute(folder).lexically_normal().string() << "\n";
   return 0;
 }
@@ -297,6 +291,9 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   takeTerminationSignals();
-  std::signal(SIGPIPE, SIG_IGN);
-  return endOfOutput(run(argc, argv));
+  cli::prepareConsole();
+  std::vector<std::string> arguments = cli::utf8Arguments(argc, argv);
+  std::vector<char*> pointers;
+  for (std::string& a : arguments) pointers.push_back(a.data());
+  return endOfOutput(run(static_cast<int>(pointers.size()), pointers.data()));
 }

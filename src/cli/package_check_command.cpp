@@ -105,7 +105,7 @@ std::string padded(const std::string& text, size_t width) {
 }  // namespace
 
 int checkPackageFolder(const std::string& folder, bool json) {
-  const std::filesystem::path path = std::filesystem::absolute(folder).lexically_normal();
+  const std::filesystem::path path = std::filesystem::absolute(utf8Path(folder)).lexically_normal();
   const PackageCheck check = records::checkPackage(path);
   if (json)
     printJson(path, check);

@@ -1,8 +1,6 @@
 #include "cli/package_command.hpp"
 
 #include <fmt/format.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -28,11 +26,6 @@ namespace fs = std::filesystem;
 using generator::FilePicture;
 using generator::FileRow;
 using generator::RunResult;
-
-size_t terminalWidth() {
-  winsize size{};
-  return ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
-}
 
 // Files the run walks in a module: those with a writer, selected or not.
 size_t filesOf(const std::string& module) {
@@ -218,7 +211,7 @@ EntityOutcome runEntity(TDM& dm, const PackageOptions& o, const generator::Entit
   request.Abertura = o.abertura;
   request.Encerramento = o.encerramento;
   request.selection = selectionFor(o, entity.TIPO).table();
-  request.pasta = o.pasta.empty() || !many ? fs::path(o.pasta) : fs::path(o.pasta) / entity.number;
+  request.pasta = o.pasta.empty() || !many ? utf8Path(o.pasta) : utf8Path(o.pasta) / utf8Path(entity.number);
   // The folder named is used as it is; each entity's folder inside it is ours.
   if (many && !o.pasta.empty()) {
     std::error_code ec;
@@ -360,7 +353,7 @@ int exitCode(RunResult result) {
 int generatePackage(const PackageOptions& o) {
   TerminalInterface terminal(o.json);
   const auto fail = [&](const Message& message) { return refuse(terminal, terminal.shown, "gerar", o.json, message); };
-  const Configuration configuration = Configuration::fromFile(o.ini);
+  const Configuration configuration = Configuration::fromFile(utf8Path(o.ini));
   const bool many = allEntities(o.entidade);
   if (!many && (o.entidade.empty() || !allDigits(o.entidade)))
     return fail({"Atenção", "Selecione uma Entidade.", Icon::Warning});
@@ -383,7 +376,7 @@ int generatePackage(const PackageOptions& o) {
     interrupted = true;
     if (generator::MonthlyRun* run = current.load()) run->cancel();
   };
-  TerminalProgress progress(isatty(STDERR_FILENO), !o.json, stop);
+  TerminalProgress progress(isTerminal(Stream::Error), !o.json, stop);
   onTerminationSignal(stop);
   std::vector<EntityOutcome> outcomes;
   for (const generator::EntityItem& entity : choice.items) {

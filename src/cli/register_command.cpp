@@ -76,7 +76,7 @@ int sequenceRegister(const RegisterOptions& o) {
       return kCannotRun;
     }
   }
-  const Configuration configuration = Configuration::fromFile(o.ini);
+  const Configuration configuration = Configuration::fromFile(utf8Path(o.ini));
   TDM dm{configuration};
   SequenceManager manager(dm, terminal);
   const std::string typed(trimBlanks(o.entidade));

@@ -1,8 +1,6 @@
 #include "cli/sequence_commands.hpp"
 
 #include <fmt/format.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -93,21 +91,15 @@ class AskingTerminal : public TerminalInterface {
 
 // A line of standard input, not echoed when it is a terminal.
 std::optional<std::string> readHidden(const std::string& prompt) {
-  const bool tty = isatty(STDIN_FILENO);
-  termios saved{};
-  if (tty) {
-    std::cerr << prompt << std::flush;
-    tcgetattr(STDIN_FILENO, &saved);
-    termios quiet = saved;
-    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
-  }
+  const bool tty = isTerminal(Stream::Input);
+  if (tty) std::cerr << prompt << std::flush;
   std::string value;
-  const bool got = static_cast<bool>(std::getline(std::cin, value));
-  if (tty) {
-    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-    std::cerr << "\n";
+  bool got = false;
+  {
+    HiddenInput hidden;
+    got = static_cast<bool>(std::getline(std::cin, value));
   }
+  if (tty) std::cerr << "\n";
   if (!got) return std::nullopt;
   return value;
 }
@@ -175,7 +167,7 @@ int updateSequences(const SequenceOptions& o) {
   const auto fail = [&](const Message& message) {
     return refuse(terminal, terminal.shown, "sequencias", o.json, message);
   };
-  const Configuration configuration = Configuration::fromFile(o.ini);
+  const Configuration configuration = Configuration::fromFile(utf8Path(o.ini));
   const std::optional<int> month = monthNumber(o.mes);
   if (!month) return fail({"Erro", "O mês de referência deve ser entre 01 e 12.", Icon::Error});
   std::vector<std::string> kinds;
@@ -227,7 +219,7 @@ int updateSequences(const SequenceOptions& o) {
     const auto started = std::chrono::steady_clock::now();
     if (many && !o.json) std::cout << "\nEntidade " << entity.item() << "\n" << std::flush;
     TerminalInterface entityTerminal(o.json);
-    TerminalWait wait(isatty(STDERR_FILENO), !o.json);
+    TerminalWait wait(isTerminal(Stream::Error), !o.json);
     SequenceRun run(dm, entityTerminal, wait);
     current = &run;
     const SequenceResult result = run.execute({entity.number, *month, kinds});
@@ -300,7 +292,7 @@ int updateSequences(const SequenceOptions& o) {
 
 int sequenceLock(const LockOptions& o) {
   AskingTerminal terminal;
-  const Configuration configuration = Configuration::fromFile(o.ini);
+  const Configuration configuration = Configuration::fromFile(utf8Path(o.ini));
   std::optional<int> month;
   if (!o.mes.empty()) {
     month = monthNumber(o.mes);

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <unistd.h>
-
 #include <iostream>
 #include <vector>
 
+#include "cli/console.hpp"
 #include "common/user_interface.hpp"
 
 namespace quirana::cli {
@@ -41,7 +40,7 @@ class TerminalInterface : public UserInterface {
     const bool toOutput = m.icon == Icon::Information && !allToStandardError_;
     std::ostream& out = toOutput ? std::cout : std::cerr;
     // On a terminal a progress line may stand where the message goes.
-    if (isatty(toOutput ? STDOUT_FILENO : STDERR_FILENO)) out << "\r\033[K";
+    if (isTerminal(toOutput ? Stream::Output : Stream::Error)) out << "\r\033[K";
     out << m.caption << ": " << lines(m.text) << std::endl;
   }
 

@@ -10,11 +10,8 @@
 
 #include <fmt/format.h>
 
+#include "common/record_file.hpp"
 #include "common/text.hpp"
-
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 namespace quirana {
 namespace {
@@ -341,20 +338,14 @@ void replaceFile(const std::filesystem::path& target, std::string_view bytes) {
   std::filesystem::path temporary;
   std::FILE* file = nullptr;
   for (int attempt = 0; attempt < 100 && !file; ++attempt) {
-    temporary = folder / fmt::format("{}.{:016x}.tmp", target.filename().string(), random());
-    file = std::fopen(temporary.string().c_str(), "wbx");
+    temporary = folder / utf8Path(fmt::format("{}.{:016x}.tmp", pathText(target.filename()), random()));
+    file = createNewFile(temporary);
     if (!file && errno != EEXIST) failWrite(target, lastError());
   }
   if (!file) failWrite(target, std::make_error_code(std::errc::file_exists));
 
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && flushToDisk(file);
   std::error_code error = ok ? std::error_code() : lastError();
-#ifndef _WIN32
-  if (ok && ::fsync(fileno(file)) != 0) {
-    ok = false;
-    error = lastError();
-  }
-#endif
   if (std::fclose(file) != 0 && ok) {
     ok = false;
     error = lastError();

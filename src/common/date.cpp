@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 
 #include "common/text.hpp"
@@ -10,12 +11,7 @@
 namespace quirana {
 namespace {
 
-std::tm localNow() {
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  return tm;
-}
+std::tm localNow() { return localTime(std::time(nullptr)); }
 
 bool readNumber(std::string_view s, size_t& pos, int maxDigits, int& out) {
   size_t start = pos;
@@ -73,5 +69,29 @@ std::string Timestamp::toString() const {
 }
 
 Timestamp Timestamp::now() { return {Date::today(), Time::now()}; }
+
+std::tm localTime(std::time_t moment) {
+  std::tm tm{};
+#ifdef _WIN32
+  localtime_s(&tm, &moment);
+#else
+  localtime_r(&moment, &tm);
+#endif
+  return tm;
+}
+
+std::string isoLocalTimestamp(std::time_t moment) {
+  std::tm local = localTime(moment);
+  // The zone's offset is the local calendar time read as if it were UTC,
+  // less the moment (strftime's %z names the zone instead on Windows).
+#ifdef _WIN32
+  const long offset = static_cast<long>(_mkgmtime(&local) - moment) / 60;
+#else
+  const long offset = static_cast<long>(timegm(&local) - moment) / 60;
+#endif
+  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}{}{:02}:{:02}", local.tm_year + 1900, local.tm_mon + 1,
+                     local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, offset < 0 ? '-' : '+',
+                     std::labs(offset) / 60, std::labs(offset) % 60);
+}
 
 }  // namespace quirana

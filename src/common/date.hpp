@@ -3,6 +3,7 @@
 #pragma once
 
 #include <compare>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,5 +42,10 @@ struct Timestamp {
 };
 
 int daysInMonth(int year, int month);
+
+// The machine's local calendar time of a moment.
+std::tm localTime(std::time_t moment);
+// "yyyy-mm-ddThh:mm:ss+hh:mm" in the machine's zone.
+std::string isoLocalTimestamp(std::time_t moment);
 
 }  // namespace quirana

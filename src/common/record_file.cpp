@@ -1,7 +1,13 @@
 #include "common/record_file.hpp"
 
 #include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <fmt/format.h>
 
@@ -14,17 +20,25 @@
 namespace quirana {
 namespace {
 
-// No text-mode translation where the platform has one: CR LF is written as is.
-#ifdef O_BINARY
-constexpr int kBinary = O_BINARY;
-#else
-constexpr int kBinary = 0;
-#endif
-
-std::string pathText(const std::filesystem::path& path) {
-  const auto text = path.u8string();
-  return std::string(text.begin(), text.end());
+// Descriptors in binary mode (CR LF written as is), not inherited by
+// programs the process starts, named by the system's own path encoding.
+#ifdef _WIN32
+int openForWriting(const std::filesystem::path& path) {
+  return ::_wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
 }
+int openForReading(const std::filesystem::path& path) {
+  return ::_wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+}
+long readSome(int fd, char* data, size_t size) { return ::_read(fd, data, static_cast<unsigned>(size)); }
+int closeDescriptor(int fd) { return ::_close(fd); }
+#else
+int openForWriting(const std::filesystem::path& path) {
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+}
+int openForReading(const std::filesystem::path& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+long readSome(int fd, char* data, size_t size) { return ::read(fd, data, size); }
+int closeDescriptor(int fd) { return ::close(fd); }
+#endif
 
 }  // namespace
 
@@ -34,10 +48,27 @@ FileError::FileError(std::string_view action, const std::filesystem::path& path,
       path_(path),
       errorCode_(errorCode) {}
 
+#ifdef _WIN32
+long FileCalls::write(int fd, const char* data, size_t size) {
+  return ::_write(fd, data, static_cast<unsigned>(std::min<size_t>(size, 1u << 30)));
+}
+int FileCalls::fsync(int fd) { return ::_commit(fd); }
+// Replaces a file of the new name in one step, and returns once the new name
+// is on the disk.
+int FileCalls::rename(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+  const DWORD error = ::GetLastError();
+  errno = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ENOENT : EACCES;
+  return -1;
+}
+#else
 long FileCalls::write(int fd, const char* data, size_t size) { return ::write(fd, data, size); }
 int FileCalls::fsync(int fd) { return ::fsync(fd); }
-int FileCalls::close(int fd) { return ::close(fd); }
-int FileCalls::rename(const char* from, const char* to) { return ::rename(from, to); }
+int FileCalls::rename(const std::filesystem::path& from, const std::filesystem::path& to) {
+  return ::rename(from.c_str(), to.c_str());
+}
+#endif
+int FileCalls::close(int fd) { return closeDescriptor(fd); }
 
 FileCalls& systemFileCalls() {
   static FileCalls calls;
@@ -56,8 +87,10 @@ std::filesystem::path partialName(const std::filesystem::path& path) {
 }
 
 // The rename is durable only once the folder itself is synced; a folder
-// that cannot be opened for that is left to the system.
+// that cannot be opened for that is left to the system. (On Windows the
+// rename itself writes through.)
 void syncFolder(const std::filesystem::path& file, FileCalls& calls) {
+#ifndef _WIN32
   const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -65,6 +98,7 @@ void syncFolder(const std::filesystem::path& file, FileCalls& calls) {
   const int error = errno;
   ::close(fd);
   if (result != 0 && error != EINVAL) throw FileError("gravar no disco a pasta do arquivo", file, error);
+#endif
 }
 
 }  // namespace
@@ -76,7 +110,7 @@ RecordFile::RecordFile(std::filesystem::path path, FileCalls& calls)
     std::filesystem::remove(old, removeError);
     if (removeError) throw FileError("excluir o arquivo", old, removeError.value());
   }
-  fd_ = ::open(partial_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | kBinary, 0666);
+  fd_ = openForWriting(partial_);
   if (fd_ < 0) throw FileError("criar o arquivo", path_, errno);
   buffer_.reserve(kBufferSize + 4096);
 }
@@ -131,7 +165,7 @@ void RecordFile::complete() {
   const int fd = fd_;
   fd_ = -1;
   if (calls_.close(fd) != 0) throw FileError("fechar o arquivo", path_, errno);
-  if (calls_.rename(partial_.c_str(), path_.c_str()) != 0) throw FileError("dar o nome final ao arquivo", path_, errno);
+  if (calls_.rename(partial_, path_) != 0) throw FileError("dar o nome final ao arquivo", path_, errno);
   completed_ = true;
   syncFolder(path_, calls_);
 }
@@ -150,27 +184,27 @@ void RecordFile::closeQuietly() noexcept {
 
 std::filesystem::path RecordFile::abandon() noexcept {
   closeQuietly();
-  if (completed_ && calls_.rename(path_.c_str(), partial_.c_str()) == 0) completed_ = false;
+  if (completed_ && calls_.rename(path_, partial_) == 0) completed_ = false;
   return currentPath();
 }
 
 size_t countLines(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | kBinary);
+  const int fd = openForReading(path);
   if (fd < 0) throw FileError("ler o arquivo", path, errno);
   size_t lines = 0;
   bool afterCr = false;
   bool openLine = false;
   char chunk[65536];
   for (;;) {
-    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    const long got = readSome(fd, chunk, sizeof chunk);
     if (got < 0) {
       if (errno == EINTR) continue;
       const int error = errno;
-      ::close(fd);
+      closeDescriptor(fd);
       throw FileError("ler o arquivo", path, error);
     }
     if (got == 0) break;
-    for (ssize_t i = 0; i < got; ++i) {
+    for (long i = 0; i < got; ++i) {
       const char c = chunk[i];
       if (c == '\n' && afterCr) {
         afterCr = false;
@@ -185,8 +219,29 @@ size_t countLines(const std::filesystem::path& path) {
       }
     }
   }
-  ::close(fd);
+  closeDescriptor(fd);
   return lines + (openLine ? 1 : 0);
+}
+
+std::FILE* createNewFile(const std::filesystem::path& path) {
+#ifdef _WIN32
+  const int fd = ::_wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::_fdopen(fd, "wb");
+  if (!file) ::_close(fd);
+  return file;
+#else
+  return std::fopen(path.c_str(), "wbx");
+#endif
+}
+
+bool flushToDisk(std::FILE* file) {
+  if (std::fflush(file) != 0) return false;
+#ifdef _WIN32
+  return ::_commit(::_fileno(file)) == 0;
+#else
+  return ::fsync(::fileno(file)) == 0;
+#endif
 }
 
 std::string sizeInKb(const std::filesystem::path& path) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -33,7 +34,7 @@ class FileCalls {
   virtual long write(int fd, const char* data, size_t size);
   virtual int fsync(int fd);
   virtual int close(int fd);
-  virtual int rename(const char* from, const char* to);
+  virtual int rename(const std::filesystem::path& from, const std::filesystem::path& to);
 };
 FileCalls& systemFileCalls();
 
@@ -91,6 +92,12 @@ class RecordFile {
 // Lines of a file read back: CR LF, CR and LF each end a line, a last line
 // without an end counts too, an empty file has none.
 size_t countLines(const std::filesystem::path& path);
+
+// A new file for writing bytes; null with errno EEXIST when one of the name
+// exists (for temporary names that must not take over another's file).
+std::FILE* createNewFile(const std::filesystem::path& path);
+// Writes what the stream buffers and puts it on the disk.
+bool flushToDisk(std::FILE* file);
 
 // The size for the result list: bytes / 1024 rounded to the nearest integer,
 // followed by " Kb"; "< 1 Kb" for a file with content that rounds to 0, and

@@ -1,4 +1,5 @@
-// SIGINT and SIGTERM, taken by one thread of their own. Delivered to any
+// SIGINT and SIGTERM (on Windows the console's Ctrl+C, Ctrl+Break and close),
+// taken by one thread of their own. Delivered to any
 // thread they would interrupt the embedded database engine's own waits, or
 // the engine's handler would shut it down under the program, which then
 // hangs when it closes its connections.

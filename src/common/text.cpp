@@ -183,12 +183,21 @@ bool allDigits(std::string_view text) {
 
 bool isBlank(std::string_view text) { return trimBlanks(text).empty(); }
 
-std::optional<long> parseInteger(std::string_view text) {
+std::optional<int64_t> parseInteger(std::string_view text) {
   const std::string_view t = trimBlanks(text);
-  long value = 0;
+  int64_t value = 0;
   const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
   if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
   return value;
+}
+
+std::filesystem::path utf8Path(std::string_view text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string pathText(const std::filesystem::path& path) {
+  const auto text = path.u8string();
+  return std::string(text.begin(), text.end());
 }
 
 size_t charLength(std::string_view text) {

@@ -2,6 +2,8 @@
 // boundaries, UTF-8 everywhere in memory.
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,7 +46,13 @@ bool allDigits(std::string_view text);
 bool isBlank(std::string_view text);
 // The text, blanks around it removed, read as a whole integer; nullopt for
 // anything else, so that a rule wanting a code reports it instead of failing.
-std::optional<long> parseInteger(std::string_view text);
+std::optional<int64_t> parseInteger(std::string_view text);
+
+// A path named by UTF-8 text, and a path's UTF-8 text. Paths are built and
+// read only through these: on Windows a narrow string would be taken in the
+// machine's ANSI code page, and a folder "Açúcar" would not be found.
+std::filesystem::path utf8Path(std::string_view text);
+std::string pathText(const std::filesystem::path& path);
 
 // Length of the text in characters (code points), not bytes.
 size_t charLength(std::string_view text);

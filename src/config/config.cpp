@@ -81,8 +81,14 @@ bool fileExists(const fs::path& file) {
 }  // namespace
 
 std::string GetEnvVarValue(const std::string& VarName) {
+#ifdef _WIN32
+  // The wide environment, so that a user folder "C:\Users\João" arrives whole.
+  const wchar_t* value = _wgetenv(utf8Path(VarName).c_str());
+  return value ? pathText(fs::path(value)) : "";
+#else
   const char* value = std::getenv(VarName.c_str());
   return value ? value : "";
+#endif
 }
 
 fs::path findFileNoCase(const fs::path& folder, std::string_view name) {
@@ -133,7 +139,7 @@ std::string Configuration::camIniUsuario(const std::string& arqIni, bool substit
   const IniFile programIni = IniFile::load(findFileNoCase(programFolder_, iniName_));
   if (trimBlanks(programIni.read(kSection, "TERMINAL_SERVICES", "N")) != "S") return program;
 
-  const fs::path userFolder(user);
+  const fs::path userFolder = utf8Path(user);
   if (substituir || !fileExists(findFileNoCase(userFolder, arqIni))) {
     std::error_code ec;
     fs::create_directories(userFolder, ec);
@@ -146,7 +152,7 @@ std::string Configuration::camIniUsuario(const std::string& arqIni, bool substit
 }
 
 std::string Configuration::qorn(std::string_view key, std::string_view def) const {
-  const fs::path folder(camIniUsuario(std::string(iniName_), false));
+  const fs::path folder = utf8Path(camIniUsuario(std::string(iniName_), false));
   return IniFile::load(findFileNoCase(folder, iniName_)).read(kSection, key, def);
 }
 
@@ -154,7 +160,7 @@ std::string Configuration::CaminhoDB(std::string_view Tipo) const {
   const std::string code = asciiUpper(Tipo);
   if (code != "D" && code != "B" && code != "TD" && code != "TB") return {};
 
-  const fs::path folder(camIniUsuario(std::string(iniName_), false));
+  const fs::path folder = utf8Path(camIniUsuario(std::string(iniName_), false));
   const IniFile ini = IniFile::load(findFileNoCase(folder, iniName_));
   const auto key = [&](std::string_view name, std::string_view def = "") { return ini.read(kSection, name, def); };
   const std::string ano = key("Ano");

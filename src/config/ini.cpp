@@ -9,11 +9,8 @@
 
 #include <fmt/format.h>
 
+#include "common/record_file.hpp"
 #include "common/text.hpp"
-
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 namespace quirana {
 namespace {
@@ -160,12 +157,9 @@ void IniFile::save(const std::filesystem::path& file) const {
   std::random_device random;
   std::filesystem::path temp = file;
   temp += fmt::format(".{:08x}{:08x}.tmp", random(), random());
-  std::FILE* out = std::fopen(temp.string().c_str(), "wbx");
+  std::FILE* out = createNewFile(temp);
   if (!out) throwErrno(temp);
-  bool written = std::fwrite(bytes_.data(), 1, bytes_.size(), out) == bytes_.size() && std::fflush(out) == 0;
-#ifndef _WIN32
-  written = written && fsync(fileno(out)) == 0;
-#endif
+  bool written = std::fwrite(bytes_.data(), 1, bytes_.size(), out) == bytes_.size() && flushToDisk(out);
   int error = errno;
   if (std::fclose(out) != 0 && written) {
     written = false;

@@ -50,7 +50,7 @@ db::Connection& TDM::Conexao() {
     cancelTarget_ = Conexao_.get();
     // Only once the database opened: a failed start leaves no empty folder.
     std::error_code ignored;
-    std::filesystem::create_directory(VarLocalServidor, ignored);
+    std::filesystem::create_directory(utf8Path(VarLocalServidor), ignored);
   }
   return *Conexao_;
 }

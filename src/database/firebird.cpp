@@ -1,12 +1,18 @@
 #include "database/firebird.hpp"
 
-#include <dlfcn.h>
 #include <firebird/Interface.h>
 #include <fmt/format.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#include <langinfo.h>
+#endif
+
 #include <clocale>
 #include <cstring>
-#include <langinfo.h>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <type_traits>
@@ -35,6 +41,35 @@ bool validUtf8(std::string_view text) {
   return true;
 }
 
+// Loads the client library by the configured name, searched where the
+// system searches (the program folder first on Windows), and answers its
+// entry point, or null when the library has none.
+void* masterEntry(const std::string& file) {
+#ifdef _WIN32
+  const std::wstring name = utf8Path(file).wstring();
+  HMODULE handle = ::LoadLibraryW(name.c_str());
+  if (!handle) {
+    const DWORD error = ::GetLastError();
+    throw LibraryError(fmt::format("Não foi possível carregar a biblioteca cliente do Firebird \"{}\": {}", file,
+                                   error == ERROR_MOD_NOT_FOUND ? "arquivo não encontrado"
+                                                                : fmt::format("erro {} do sistema", error)));
+  }
+  return reinterpret_cast<void*>(::GetProcAddress(handle, "fb_get_master_interface"));
+#else
+  // The client library turns a path into the system's encoding with the
+  // process's character type: ours are UTF-8, so that must say UTF-8, or
+  // a folder "Açúcar" cannot be named in the C locale.
+  if (std::string_view(nl_langinfo(CODESET)) != "UTF-8") setlocale(LC_CTYPE, "C.UTF-8");
+  void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_GLOBAL);
+  if (!handle) {
+    const char* why = dlerror();
+    throw LibraryError(fmt::format("Não foi possível carregar a biblioteca cliente do Firebird \"{}\": {}", file,
+                                   why ? why : "arquivo não encontrado"));
+  }
+  return dlsym(handle, "fb_get_master_interface");
+#endif
+}
+
 }  // namespace
 
 class Client {
@@ -46,18 +81,7 @@ class Client {
     std::lock_guard lock(mutex);
     auto& slot = loaded[file];
     if (!slot) {
-      // The client library turns a path into the system's encoding with the
-      // process's character type: ours are UTF-8, so that must say UTF-8, or
-      // a folder "Açúcar" cannot be named in the C locale.
-      if (std::string_view(nl_langinfo(CODESET)) != "UTF-8") setlocale(LC_CTYPE, "C.UTF-8");
-      void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_GLOBAL);
-      if (!handle) {
-        const char* why = dlerror();
-        throw LibraryError(fmt::format("Não foi possível carregar a biblioteca cliente do Firebird \"{}\": {}", file,
-                                       why ? why : "arquivo não encontrado"));
-      }
-      using GetMaster = IMaster* (*)();
-      auto getMaster = reinterpret_cast<GetMaster>(dlsym(handle, "fb_get_master_interface"));
+      auto getMaster = reinterpret_cast<IMaster* (*)()>(masterEntry(file));
       if (!getMaster)
         throw LibraryError(fmt::format("A biblioteca \"{}\" não é uma biblioteca cliente do Firebird 3 ou posterior", file));
       slot.reset(new Client(getMaster()));

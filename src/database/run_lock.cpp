@@ -1,10 +1,18 @@
 #include "database/run_lock.hpp"
 
 #include <fmt/format.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <pwd.h>
 #include <unistd.h>
+#endif
+
+#include <filesystem>
 
 #include "common/date.hpp"
+#include "common/text.hpp"
 
 namespace quirana {
 namespace {
@@ -13,6 +21,23 @@ namespace {
 // that row with a transaction of its own for as long as it runs. A row that
 // can be deleted is no longer held: its run died. Of two live runs the one
 // registered first (the lower number) keeps the lock; the other gives way.
+#ifdef _WIN32
+std::string utf8(const wchar_t* text, DWORD length) {
+  return pathText(std::filesystem::path(std::wstring(text, length)));
+}
+
+std::string workstation() {
+  wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD length = MAX_COMPUTERNAME_LENGTH + 1;
+  return ::GetComputerNameW(name, &length) ? utf8(name, length) : "";
+}
+
+std::string userName() {
+  wchar_t name[257] = {};
+  DWORD length = 257;
+  return ::GetUserNameW(name, &length) && length > 0 ? utf8(name, length - 1) : "";
+}
+#else
 std::string workstation() {
   char name[256] = {};
   return gethostname(name, sizeof name - 1) == 0 ? name : "";
@@ -23,6 +48,7 @@ std::string userName() {
   if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_name) return pw->pw_name;
   return "";
 }
+#endif
 
 std::string holderText(const db::Dataset& rows, size_t r) {
   const auto text = [&](const char* column, const char* unknown) {

@@ -73,10 +73,10 @@ std::string prepareAutomaticFolder(TDM& dm, const std::string& entidade, const s
   dm.Conexao();  // sets the data folder root
   const std::string root = dm.VarLocalServidor;
   std::error_code ignored;
-  std::filesystem::create_directory(root, ignored);
-  std::filesystem::create_directory(root + entidade, ignored);
+  std::filesystem::create_directory(utf8Path(root), ignored);
+  std::filesystem::create_directory(utf8Path(root + entidade), ignored);
   const std::string folder = automaticFolder(root, entidade, Mexer, month, dm.config().separator());
-  std::filesystem::create_directories(folder, ignored);
+  std::filesystem::create_directories(utf8Path(folder), ignored);
   return folder;
 }
 

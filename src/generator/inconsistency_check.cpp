@@ -66,7 +66,7 @@ CheckResult InconsistencyCheck::execute(const CheckRequest& request) {
                          .Mexer = Mexer,
                          .Abertura = request.month == 0,
                          .CdsLeiAto = CdsLeiAto,
-                         .dataFolder = dm_.config().CaminhoDB("D"),
+                         .dataFolder = utf8Path(dm_.config().CaminhoDB("D")),
                          .wait = wait_};
     TMSG::LogTarget target(log_);
     for (const CheckerModule& module : checkerModules())

@@ -146,12 +146,12 @@ bool MonthlyRun::prepare(const RunRequest& request) {
   // to; a folder the user chose is used as it is.
   const std::string root = dm_.VarLocalServidor;
   std::error_code ignored;
-  std::filesystem::create_directory(root, ignored);
-  std::filesystem::create_directory(root + state_.entidade, ignored);
+  std::filesystem::create_directory(utf8Path(root), ignored);
+  std::filesystem::create_directory(utf8Path(root + state_.entidade), ignored);
   if (request.pasta.empty() && request.periodo) {
     state_.pasta = std::filesystem::current_path();
   } else if (request.pasta.empty()) {
-    state_.pasta = automaticFolder(root, state_.entidade, state_.Mexer, request.month, dm_.config().separator());
+    state_.pasta = utf8Path(automaticFolder(root, state_.entidade, state_.Mexer, request.month, dm_.config().separator()));
     std::error_code ec;
     std::filesystem::create_directory(state_.pasta, ec);
     if (ec || !std::filesystem::is_directory(state_.pasta))
@@ -286,7 +286,7 @@ void MonthlyRun::runModule(size_t step) {
   // An empty log in place of the last one would read as "no inconsistencies"
   // for files that were not even written.
   if (missing && !written) return;
-  const std::filesystem::path folder = dm_.config().CaminhoDB("D");
+  const std::filesystem::path folder = utf8Path(dm_.config().CaminhoDB("D"));
   log_.save(findFileNoCase(folder, "ERROLOG_" + s.logCode + ".XML"));
   summary_.moduleEnded(s.module, "ERROLOG_" + s.logCode + ".XML", log_);
 }
@@ -342,7 +342,7 @@ bool MonthlyRun::Cria_Arquivo(const std::string& Arqu) {
   CdsAux_ = db::Dataset();
   pending_.reset();
   try {
-    current_ = std::make_unique<OutputFile>(state_.pasta / row.ARQ, *fileCalls_, row);
+    current_ = std::make_unique<OutputFile>(state_.pasta / utf8Path(row.ARQ), *fileCalls_, row);
   } catch (const FileError&) {
     // Never left as being filled: the row closes with errors, then the run
     // ends with the reason.

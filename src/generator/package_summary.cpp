@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "common/data_packet.hpp"
+#include "common/date.hpp"
 #include "common/record_file.hpp"
 #include "common/sha256.hpp"
 #include "common/text.hpp"
@@ -74,14 +75,7 @@ std::string PackageSummary::packageType() const {
 }
 
 std::string localTimestamp() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
-  std::string stamp(text);
-  if (stamp.size() == 24) stamp.insert(22, ":");  // +hhmm -> +hh:mm
-  return stamp;
+  return isoLocalTimestamp(std::time(nullptr));
 }
 
 const char* pictureName(FilePicture picture) {

@@ -187,7 +187,7 @@ void Diaria(MonthlyRun& run) {
   if (!run.Cria_Arquivo("Diaria")) return;
   const auto& s = run.state();
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(findFileNoCase(run.dm().config().CaminhoDB("D"), kLawFile), ec)) {
+  if (!std::filesystem::is_regular_file(findFileNoCase(utf8Path(run.dm().config().CaminhoDB("D")), kLawFile), ec)) {
     const std::string where =
         "Acesse o menu Cadastros> Orçamento Financeiro> Lei Diárias e informe os dados necessários.";
     run.show({"Atenção", "Arquivo de Lei de Diárias não encontrado!\r" + where, Icon::Warning});

@@ -74,7 +74,7 @@ void Divida(MonthlyRun& run) {
       "FROM CADDIVIDA_FUNDADA A LEFT JOIN TABEMPRESA B ON B.EMPRESA = A.EMPRESA "
       "LEFT JOIN CONTRATOS C ON SUBSTRING(C.CODIGO FROM 1 FOR 7) = SUBSTRING(A.NUMDOC FROM 1 FOR 7) "
       "WHERE B.CODAUDESP = " + s.IDPESSOA + " ORDER BY A.CODIGO");
-  const long year = *parseInteger(s.Mexer);
+  const int64_t year = *parseInteger(s.Mexer);
   run.eachRow([&](db::Dataset& q) {
     const std::string law =
         db::LeiAto(run.CdsLeiAto(), {"QORN_LEIATO", "TB", "EXCLUIDO_SIMAM"}, {q.str("NRLEI"), "CADDIVIDA_FUNDADA", "N"});

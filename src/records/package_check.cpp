@@ -24,11 +24,6 @@ std::string readAll(const fs::path& path) {
   return bytes.str();
 }
 
-std::string pathName(const fs::path& path) {
-  const auto text = path.filename().u8string();
-  return std::string(text.begin(), text.end());
-}
-
 }  // namespace
 
 bool isPackageFile(std::string_view name) {
@@ -55,7 +50,7 @@ PackageCheck checkPackage(const fs::path& folder) {
   fs::directory_iterator entries(folder, ec);
   if (ec) throw FileError("ler a pasta", folder, ec.value());
   for (const fs::directory_entry& entry : entries) {
-    const std::string name = pathName(entry.path());
+    const std::string name = pathText(entry.path().filename());
     if (name.size() <= 4 || !iequals(std::string_view(name).substr(name.size() - 4), ".txt")) continue;
     if (!entry.is_regular_file(ec)) continue;
     PackageFile file;

@@ -67,7 +67,7 @@ const RecordLayout kBem{"Bem",
 // The court's table of valid asset groupings, kept in the table folder.
 db::Dataset CdsAgrupamentoBem_XML(MonthlyRun& run) {
   const std::string folder = run.dm().config().CaminhoDB("TD");
-  const std::filesystem::path file = findFileNoCase(folder, "PR_TipoAgrupamentoBem.XML");
+  const std::filesystem::path file = findFileNoCase(utf8Path(folder), "PR_TipoAgrupamentoBem.XML");
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec))
     throw std::runtime_error(

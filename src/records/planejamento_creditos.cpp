@@ -126,7 +126,7 @@ void AtualizacaoPrevisaoDespesa(MonthlyRun& run) {
 // The limit control of an alteration: the authorisation rule that exempts it
 // from the limit of the budget law, in four digits.
 std::string limitRuleCode(std::string_view code) {
-  const std::optional<long> value = parseInteger(code);
+  const std::optional<int64_t> value = parseInteger(code);
   return value ? fmt::format("{:04}", *value) : std::string(trimBlanks(code));
 }
 

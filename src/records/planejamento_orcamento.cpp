@@ -33,7 +33,7 @@ using generator::MonthlyRun;
 
 // ---- the LDO annexes ----
 
-std::filesystem::path dataFolder(MonthlyRun& run) { return run.dm().config().CaminhoDB("D"); }
+std::filesystem::path dataFolder(MonthlyRun& run) { return utf8Path(run.dm().config().CaminhoDB("D")); }
 
 // The code of the LDO law, written in every line of the four annex files.
 std::string ldoLaw(MonthlyRun& run) {

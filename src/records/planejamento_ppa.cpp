@@ -49,7 +49,7 @@ void previousYearIndicators(
     MonthlyRun& run, const RecordLayout& layout,
     const std::function<std::vector<FieldValue>(const db::Dataset&, const std::string&)>& values) {
   if (!run.state().Abertura || run.cancelled()) return;
-  const std::filesystem::path file = findFileNoCase(run.dm().config().CaminhoDB("D"), "IndicadorExercicioAnterior.xml");
+  const std::filesystem::path file = findFileNoCase(utf8Path(run.dm().config().CaminhoDB("D")), "IndicadorExercicioAnterior.xml");
   if (!std::filesystem::is_regular_file(file)) return;
   const db::Dataset plan = run.dm().Conexao().query("SELECT CODLEI FROM PPA_CADASTRO WHERE MODULO = 'PPA' ");
   const std::string planLaw =

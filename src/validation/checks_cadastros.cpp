@@ -48,11 +48,11 @@ bool LeiAto_MSG(const db::Dataset& cds, std::string_view tipo, int MEXER) {
   const std::string LEI = cds.str("LEI");
   const std::string ESCOPO = cds.str("ESCOPO");
   const db::Value& DTLEI = cds.field("DTLEI");
-  const std::optional<long> ANO_APLIC = parseInteger(cds.str("ANO_APLIC"));
+  const std::optional<int64_t> ANO_APLIC = parseInteger(cds.str("ANO_APLIC"));
   const long firstPlanYear = MEXER - 3;
 
   std::string_view prefix;
-  const std::optional<long> scope = parseInteger(ESCOPO);
+  const std::optional<int64_t> scope = parseInteger(ESCOPO);
   if (ESCOPO == "11" || ESCOPO == "12" || ESCOPO == "13" || ESCOPO == "14" || ESCOPO == "15")
     prefix = " MÓDULO COMPRAS - CADASTRO DE COMISSÃO ";
   else if (ESCOPO == "62")

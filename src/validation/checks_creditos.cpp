@@ -14,7 +14,7 @@ namespace quirana::TMSG {
 namespace {
 
 bool between(std::string_view text, long low, long high) {
-  const std::optional<long> v = parseInteger(text);
+  const std::optional<int64_t> v = parseInteger(text);
   return v && *v >= low && *v <= high;
 }
 
@@ -35,7 +35,7 @@ bool creditTypes(const db::Dataset& cds, const CreditTypeMessages& m) {
     Log(m.Arquivo, descricao, resolver, line(cds));
     logged = true;
   };
-  const std::optional<long> resource = parseInteger(TIPORECURSO);
+  const std::optional<int64_t> resource = parseInteger(TIPORECURSO);
   if (!resource || !(between(TIPORECURSO, 1, 5) || *resource == 9)) log(m.resource);
   if (between(TIPOCREDITO, 3, 5) && TIPORECURSO != "1") log(m.creditNeedsResource1);
   if (!between(TIPOCREDITO, 1, 6)) log(m.credit);
@@ -105,7 +105,7 @@ bool ExclusaoCreditoAdicional_MSG(const db::Dataset& cds, const db::Dataset& Cds
         "MÓDULO CONTAS - CADASTRO DE SUPLEMENTAÇÃO \r (DECRETO Nº " + DECRETO + " CONTÉM O TIPO INVÁLIDO " + TIPOEXCLU +
             ")");
 
-  const std::optional<long> decree = parseInteger(DECRETO);
+  const std::optional<int64_t> decree = parseInteger(DECRETO);
   const long act = CdsLeiAto.find({"ESCOPO_COD", "TB", "EXCLUIDO_SIMAM"},
                                   {decree ? std::to_string(*decree) : std::string(), "CADDECRETO", "N"});
   if (act < 0) return logged;
@@ -127,9 +127,9 @@ bool ExclusaoCreditoAdicional_MSG(const db::Dataset& cds, const db::Dataset& Cds
 
 bool AlteracaoOrcamentaria_MSG(db::Connection& db, std::string_view IDPESSOA, std::string_view M, std::string_view A,
                                WaitIndicator* wait) {
-  const std::optional<long> entity = parseInteger(IDPESSOA);
-  const std::optional<long> month = parseInteger(peganumero(std::string(M)));
-  const std::optional<long> year = parseInteger(A);
+  const std::optional<int64_t> entity = parseInteger(IDPESSOA);
+  const std::optional<int64_t> month = parseInteger(peganumero(std::string(M)));
+  const std::optional<int64_t> year = parseInteger(A);
   if (!entity || !month || !year)
     throw std::invalid_argument("AlteracaoOrcamentaria_MSG: entidade, mês ou ano inválido");
   struct Comparison {

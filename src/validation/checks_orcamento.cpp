@@ -108,7 +108,7 @@ bool compare(db::Connection& db, int64_t IDPESSOA, const LedgerRule& rule, const
 bool RiscosFiscaisLDO_MSG(const db::Dataset& cds) {
   Findings log("RiscosFiscaisLDO", line(cds));
   const std::string DESC2 = cds.str("DESC2");
-  const std::optional<long> TIPO = parseInteger(cds.str("TIPO"));
+  const std::optional<int64_t> TIPO = parseInteger(cds.str("TIPO"));
   if (!TIPO || !((*TIPO >= 1 && *TIPO <= 9) || *TIPO == 99))
     log("ERRO 141: O Tipo de Risco Fiscal não foi informado ou não existe na tabela padrão do TCE RiscoFiscal. ",
         "MÓDULO PPA - CADASTRO DE ANEXOS (PREVIDÊNCIA " + DESC2 + ")");
@@ -160,7 +160,7 @@ bool ConsolidacaoLOA_MSG(const db::Dataset& cds) {
 
 bool PrevisaoAtualizadaReceita_MSG(const db::Dataset& cds) {
   const std::string TIPO_TCE = cds.str("TIPO_TCE");
-  const std::optional<long> tipo = parseInteger(TIPO_TCE);
+  const std::optional<int64_t> tipo = parseInteger(TIPO_TCE);
   if (tipo && *tipo >= 1 && *tipo <= 4) return false;
   Log("PrevisaoAtualizadaReceita",
       "Erro 197: O código do Tipo de Atualização deve ser 1,2,3 ou 4 da tabela padrão do TCE "

@@ -12,7 +12,7 @@ namespace {
 
 // A code read as an integer; a value that is no integer is in no set.
 bool intIn(std::string_view text, std::initializer_list<int> codes) {
-  const std::optional<long> v = parseInteger(text);
+  const std::optional<int64_t> v = parseInteger(text);
   return v && std::find(codes.begin(), codes.end(), *v) != codes.end();
 }
 

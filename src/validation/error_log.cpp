@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "common/data_packet.hpp"
+#include "common/date.hpp"
 #include "common/text.hpp"
 
 namespace quirana {
@@ -103,13 +104,7 @@ std::vector<ErrorLogEntry> entriesOf(const DataPacket& packet) {
 }  // namespace
 
 LocalMoment localNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
+  const std::tm local = localTime(std::time(nullptr));
   return LocalMoment{year_month_day{year{local.tm_year + 1900}, month{static_cast<unsigned>(local.tm_mon + 1)},
                                     day{static_cast<unsigned>(local.tm_mday)}},
                      hours{local.tm_hour} + minutes{local.tm_min} + seconds{local.tm_sec}};

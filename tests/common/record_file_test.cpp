@@ -1,9 +1,12 @@
 #include "common/record_file.hpp"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/resource.h>
 
 #include <csignal>
+#endif
 
 #include <fstream>
 #include <iterator>
@@ -108,7 +111,9 @@ TEST(RecordFile, CreationFailureNamesThePathAndTheSystemError) {
   }
 }
 
+#ifndef _WIN32
 // A file size limit makes the system refuse the write, as a full disk would.
+// (Windows has no per-process limit of the kind.)
 class FileSizeLimit {
  public:
   explicit FileSizeLimit(rlim_t bytes) {
@@ -146,6 +151,7 @@ TEST(RecordFile, WriteFailureNamesThePathAndTheSystemError) {
   EXPECT_FALSE(file.completed());
   EXPECT_FALSE(std::filesystem::exists(path));
 }
+#endif
 
 TEST(CountLines, CountsLinesAsTheyAreReadBack) {
   testing::TempFolder folder;

@@ -4,8 +4,10 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <optional>
 
+#include "common/text.hpp"
 #include "support/temp_folder.hpp"
 
 namespace fs = std::filesystem;
@@ -20,6 +22,11 @@ std::string readBytes(const fs::path& file) {
 
 void writeBytes(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
 
+// No second file beside the one found, whether the system tells case or not.
+size_t filesIn(const fs::path& folder) {
+  return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
 // Sets or clears an environment variable for the life of the object.
 class EnvVar {
  public:
@@ -33,10 +40,15 @@ class EnvVar {
 
  private:
   void set(const std::optional<std::string>& value) {
+#ifdef _WIN32
+    // The wide environment is the one the program reads; an empty value removes the variable.
+    _wputenv_s(quirana::utf8Path(name_).c_str(), value ? quirana::utf8Path(*value).c_str() : L"");
+#else
     if (value)
       setenv(name_, value->c_str(), 1);
     else
       unsetenv(name_);
+#endif
   }
   const char* name_;
   std::optional<std::string> old_;
@@ -211,7 +223,7 @@ TEST_F(ConfigTest, TerminalServicesValue) {
       {"OTHER=S", false},
   };
   const std::string programText = (program() / "").string();
-  const std::string userText = (root_ / "appdata").string() + "/Taldoren/QORN_8/";
+  const std::string userText = (root_ / "appdata" / "Taldoren" / "QORN_8" / "").string();
   for (const auto& c : cases) {
     fs::remove_all(root_ / "appdata");
     writeIni(std::string("[QORN]\r\n") + c.line + "\r\n");
@@ -248,7 +260,7 @@ TEST_F(ConfigTest, CopyInAnyCaseIsFound) {
   fs::create_directories(userFolder());
   writeBytes(userFolder() / "qorn.ini", "[QORN]\r\nAno=2013\r\n");
   EXPECT_EQ(windows().ano(), "2013");
-  EXPECT_FALSE(fs::exists(userFolder() / "QORN.INI"));
+  EXPECT_EQ(filesIn(userFolder()), 1u);
 }
 
 TEST_F(ConfigTest, FailuresFallBackToTheProgramFolder) {
@@ -289,10 +301,11 @@ TEST_F(ConfigTest, WithoutAppDataTheXdgFolderHoldsTheCopy) {
 #endif
 
 TEST_F(ConfigTest, FindFileNoCase) {
+  // Equivalent, not equal: on a system that ignores case any spelling names the file.
   writeBytes(program() / "Qorn.ini", "");
-  EXPECT_EQ(findFileNoCase(program(), "QORN.INI"), program() / "Qorn.ini");
+  EXPECT_TRUE(fs::equivalent(findFileNoCase(program(), "QORN.INI"), program() / "Qorn.ini"));
   writeBytes(program() / "QORN.INI", "");
-  EXPECT_EQ(findFileNoCase(program(), "QORN.INI"), program() / "QORN.INI");
+  EXPECT_TRUE(fs::equivalent(findFileNoCase(program(), "QORN.INI"), program() / "QORN.INI"));
   EXPECT_EQ(findFileNoCase(program(), "other.ini"), program() / "other.ini");
   EXPECT_EQ(findFileNoCase(program() / "missing", "QORN.INI"), program() / "missing" / "QORN.INI");
 }
@@ -308,7 +321,7 @@ TEST_F(ConfigTest, OwnSettingsKeepTheProductsFile) {
   EXPECT_EQ(config.setting("PASTAAUTOMATICA", "S"), "N");
   EXPECT_EQ(readBytes(program() / "qorn.ini"),
             product + "\r\n[Quirana2013]\r\nPASTACAMINHO=C:\\Pacotes\\Munic\xEDpio\r\nPASTAAUTOMATICA=N\r\n");
-  EXPECT_FALSE(fs::exists(program() / "QORN.INI"));
+  EXPECT_EQ(filesIn(program()), 1u);
 }
 
 TEST_F(ConfigTest, SettingCreatesTheFileWhenMissing) {

@@ -301,7 +301,7 @@ class FailingCall : public FileCalls {
     if (call_ == Close) return errno = EIO, -1;
     return 0;
   }
-  int rename(const char* from, const char* to) override {
+  int rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
     if (call_ == Rename) return errno = EXDEV, -1;
     return FileCalls::rename(from, to);
   }

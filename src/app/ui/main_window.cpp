@@ -24,6 +24,7 @@
 #include "registers/ui/relac_medida.hpp"
 #include "registers/ui/relacionar_fonte.hpp"
 #include "common/helpers.hpp"
+#include "common/text.hpp"
 #include "daily/ui/empenhos_web.hpp"
 #include "generator/ui/gera_arquivos.hpp"
 #include "generator/ui/inconsistencia.hpp"
@@ -691,7 +692,7 @@ void TFrmPrincipalRORUV::showModuleLog(int item) {
   if (!dm_) return;
   const ErrorLogMenuItem& entry = kErrorLogMenu[static_cast<size_t>(item)];
   const auto module = findLogModule(entry.module);
-  const std::filesystem::path file = findFileNoCase(dm_->config().CaminhoDB("D"), module->logFile());
+  const std::filesystem::path file = findFileNoCase(utf8Path(dm_->config().CaminhoDB("D")), module->logFile());
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) {
     ui_.show({"Atenção", "Arquivo de Log não Econtrado!", Icon::Error});

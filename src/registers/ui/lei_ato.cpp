@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "common/text.hpp"
 #include "common/wait_indicator.hpp"
 #include "registers/lei_ato_register.hpp"
 
@@ -43,7 +44,7 @@ void TFrmLeiAto::update() {
   registers::LeiAtoUpdate result;
   try {
     WaitScope wait(&wait_, "Aguarde!", "Carregando dados.", 0);
-    result = registers::atualizarLeiAto(dm_.Conexao(), dm_.config().CaminhoDB("D"));
+    result = registers::atualizarLeiAto(dm_.Conexao(), utf8Path(dm_.config().CaminhoDB("D")));
   } catch (const db::Error& e) {
     engine().report(e.what());
   }
