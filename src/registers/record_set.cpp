@@ -9,8 +9,6 @@ namespace quirana::registers {
 
 namespace {
 
-bool blankValue(const db::Value& v) { return v.isNull() || isBlank(v.asString()); }
-
 // Order of two values of one column: nulls first, numbers and dates by value.
 bool lessThan(FieldKind kind, const db::Value& a, const db::Value& b) {
   if (a.isNull() || b.isNull()) return a.isNull() && !b.isNull();

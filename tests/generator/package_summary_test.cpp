@@ -102,7 +102,9 @@ TEST(PackageSummary, DescribesTheFilesOnDisk) {
   // The summary is nothing the court's tools could take for a record file.
   for (const auto& entry : fs::directory_iterator(run->folder)) {
     const std::string name = entry.path().filename().string();
-    if (entry.path().extension() == ".txt") EXPECT_TRUE(run->observer.closedRow(name)) << name;
+    if (entry.path().extension() == ".txt") {
+      EXPECT_TRUE(run->observer.closedRow(name)) << name;
+    }
   }
 }
 

@@ -133,7 +133,9 @@ TEST(Cadastros, FilesOfJanuaryAMiddleMonthAndDecember) {
       EXPECT_EQ(run->file(file + ".txt"), it == c.expected.end() ? "" : readFile(kData / it->second));
       const generator::FileRow* row = run->observer.closedRow(file + ".txt");
       ASSERT_NE(row, nullptr);
-      if (it == c.expected.end()) EXPECT_EQ(row->picture, FilePicture::NoRecords);
+      if (it == c.expected.end()) {
+        EXPECT_EQ(row->picture, FilePicture::NoRecords);
+      }
     }
     EXPECT_EQ(savedMessages(inst), c.messages);
   }

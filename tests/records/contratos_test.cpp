@@ -63,7 +63,9 @@ TEST_F(Contratos, MarchPackageTwice) {
       const auto expected = kData / "03" / (file + ".txt");
       const std::string want = std::filesystem::exists(expected) ? readFile(expected) : std::string();
       EXPECT_EQ(run->file(file + ".txt"), want);
-      if (want.empty()) EXPECT_EQ(row->picture, FilePicture::NoRecords);
+      if (want.empty()) {
+        EXPECT_EQ(row->picture, FilePicture::NoRecords);
+      }
     }
     // The blank number, the minute numbered with its year and without
     // regime, the contractors missing from the people register, the
