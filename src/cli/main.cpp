@@ -240,10 +240,14 @@ int run(int argc, char** argv) {
                          "1: com problemas, 2: erro)");
   checkCmd->add_option("pasta", packageFolder, "pasta do pacote")->required();
   checkCmd->add_flag("--json", checkJson, "resultado em JSON");
+  bool checkDaily = false;
+  checkCmd->add_flag("--diario", checkDaily, "pacote diário (Empenho e Licitacao têm leiautes próprios)");
 
   std::string layoutName;
   auto* layoutCmd = app.add_subcommand("layout", "mostra o leiaute de um arquivo do pacote (campo, tipo, largura)");
   layoutCmd->add_option("arquivo", layoutName, "nome do arquivo, por exemplo LeiAto")->required();
+  bool layoutDaily = false;
+  layoutCmd->add_flag("--diario", layoutDaily, "o leiaute do arquivo no pacote diário");
 
   try {
     app.parse(argc, argv);
@@ -266,8 +270,8 @@ int run(int argc, char** argv) {
     if (*dailyCmd) return cli::generateDailyPackage(dailyPackage);
     if (*lockCmd) return cli::sequenceLock(lock);
     if (*registerCmd) return cli::sequenceRegister(registerOptions);
-    if (*checkCmd) return cli::checkPackageFolder(packageFolder, checkJson);
-    if (*layoutCmd) return cli::showLayout(layoutName);
+    if (*checkCmd) return cli::checkPackageFolder(packageFolder, checkJson, checkDaily);
+    if (*layoutCmd) return cli::showLayout(layoutName, layoutDaily);
     if (*keyCmd) return cli::releaseKeyTool(challenge, keyDate, masterHash);
     if (*packageCmd) {
       package.mes = month.find_first_not_of("0123456789") == std::string::npos && !month.empty() && month.size() <= 2

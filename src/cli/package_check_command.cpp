@@ -8,6 +8,7 @@
 
 #include "common/json.hpp"
 #include "common/text.hpp"
+#include "daily/daily_package.hpp"
 #include "records/package_check.hpp"
 #include "records/writers.hpp"
 
@@ -104,9 +105,9 @@ std::string padded(const std::string& text, size_t width) {
 
 }  // namespace
 
-int checkPackageFolder(const std::string& folder, bool json) {
+int checkPackageFolder(const std::string& folder, bool json, bool daily) {
   const std::filesystem::path path = std::filesystem::absolute(utf8Path(folder)).lexically_normal();
-  const PackageCheck check = records::checkPackage(path);
+  const PackageCheck check = records::checkPackage(path, daily ? daily::dailyLayouts() : records::layoutTable());
   if (json)
     printJson(path, check);
   else
@@ -114,8 +115,8 @@ int checkPackageFolder(const std::string& folder, bool json) {
   return check.problems() == 0 ? 0 : kProblems;
 }
 
-int showLayout(const std::string& file) {
-  const RecordLayout* layout = records::findLayout(file);
+int showLayout(const std::string& file, bool daily) {
+  const RecordLayout* layout = records::findLayout(file, daily ? daily::dailyLayouts() : records::layoutTable());
   if (!layout) {
     std::string_view name = file;
     if (name.size() > 4 && iequals(name.substr(name.size() - 4), ".txt")) name.remove_suffix(4);

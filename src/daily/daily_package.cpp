@@ -93,6 +93,18 @@ const generator::WriterTable& dailyWriters() {
   return table;
 }
 
+const records::LayoutTable& dailyLayouts() {
+  static const records::LayoutTable table = [] {
+    records::Registry own;
+    registerEmpenhos(own);
+    registerLicitacoes(own);
+    records::LayoutTable all = own.layouts;
+    all.insert(records::layoutTable().begin(), records::layoutTable().end());
+    return all;
+  }();
+  return table;
+}
+
 generator::RunRequest runRequest(const DailyRequest& r) {
   generator::RunRequest request;
   request.entidade = r.entidade;

@@ -12,6 +12,7 @@
 #include "database/firebird.hpp"
 #include "generator/catalog.hpp"
 #include "generator/monthly_run.hpp"
+#include "records/writers.hpp"
 
 namespace quirana::daily {
 
@@ -33,6 +34,10 @@ const std::vector<generator::ModuleStep>& resendSteps();
 // The 22 writers: the monthly writers of the shared files, which read the
 // range from the run state, and the four files of the daily package only.
 const generator::WriterTable& dailyWriters();
+// The layouts of the daily package's files: the monthly ones, but for the
+// daily-only files (Empenho and Licitacao differ from the monthly files of
+// the same name).
+const records::LayoutTable& dailyLayouts();
 
 struct DailyRequest {
   std::string entidade;  // entity number ("001")

@@ -43,7 +43,7 @@ size_t PackageCheck::problems() const {
   return total;
 }
 
-PackageCheck checkPackage(const fs::path& folder) {
+PackageCheck checkPackage(const fs::path& folder, const LayoutTable& layouts) {
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) throw FileError("ler a pasta", folder, ec ? ec.value() : ENOTDIR);
   PackageCheck result;
@@ -56,7 +56,7 @@ PackageCheck checkPackage(const fs::path& folder) {
     PackageFile file;
     file.name = name;
     const std::string_view stem = std::string_view(name).substr(0, name.size() - 4);
-    if (const RecordLayout* layout = findLayout(stem)) {
+    if (const RecordLayout* layout = findLayout(stem, layouts)) {
       file.status = FileStatus::Checked;
       file.check = checkRecordFile(readAll(entry.path()), *layout);
     } else {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/record_layout.hpp"
+#include "records/writers.hpp"
 
 namespace quirana::records {
 
@@ -33,8 +34,9 @@ struct PackageCheck {
 // package.
 bool isPackageFile(std::string_view name);
 
-// Reads every ".txt" of the folder (names compared in any case). Throws
-// FileError when the folder or a file cannot be read.
-PackageCheck checkPackage(const std::filesystem::path& folder);
+// Reads every ".txt" of the folder (names compared in any case) against a
+// table of layouts (the monthly package's by default). Throws FileError when
+// the folder or a file cannot be read.
+PackageCheck checkPackage(const std::filesystem::path& folder, const LayoutTable& layouts = layoutTable());
 
 }  // namespace quirana::records

@@ -62,9 +62,9 @@ const generator::WriterTable& writerTable() { return registry().writers; }
 
 const LayoutTable& layoutTable() { return registry().layouts; }
 
-const RecordLayout* findLayout(std::string_view file) {
+const RecordLayout* findLayout(std::string_view file, const LayoutTable& layouts) {
   if (file.size() > 4 && iequals(file.substr(file.size() - 4), ".txt")) file.remove_suffix(4);
-  for (const auto& [name, layout] : layoutTable())
+  for (const auto& [name, layout] : layouts)
     if (iequals(name, file)) return layout;
   return nullptr;
 }

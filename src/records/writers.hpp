@@ -33,8 +33,8 @@ struct Registry {
 const generator::WriterTable& writerTable();
 const LayoutTable& layoutTable();
 
-// The layout of a file named in any case, with or without ".txt"; null when
-// none is declared.
-const RecordLayout* findLayout(std::string_view file);
+// The layout of a file named in any case, with or without ".txt", in a table
+// of layouts (the monthly package's by default); null when none is declared.
+const RecordLayout* findLayout(std::string_view file, const LayoutTable& layouts = layoutTable());
 
 }  // namespace quirana::records

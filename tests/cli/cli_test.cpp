@@ -172,6 +172,27 @@ TEST(CommandLine, ValidarReportsEachProblemAndExitsByTheResult) {
   EXPECT_EQ(quirana("validar " + (folder / "nao-existe").string()).status, 2);
 }
 
+// The daily-only files (Empenho.txt, Licitacao.txt...) have layouts of their
+// own: a monthly reading leaves them unchecked, a daily one reads them.
+TEST(CommandLine, ValidarDiarioReadsTheDailyLayouts) {
+  const std::string daily = (std::filesystem::path(QUIRANA_TEST_DATA) / ".." / ".." / "daily" / "data" / "03-01-15")
+                                .lexically_normal()
+                                .string();
+  const CliRun asDaily = quirana("validar --diario " + daily);
+  for (const char* line : {"Empenho.txt: 3 linhas, sem problemas\n", "Licitacao.txt: 4 linhas, sem problemas\n",
+                           "NumeroLicitacao.txt: 4 linhas, sem problemas\n"})
+    EXPECT_NE(asDaily.output.find(line), std::string::npos) << asDaily.output;
+  const CliRun asMonthly = quirana("validar " + daily);
+  EXPECT_NE(asMonthly.output.find("Não verificados, nomes que não são arquivos do pacote: DetalheEmpenho.txt, "
+                                  "Empenho.txt, Licitacao.txt, NumeroLicitacao.txt\n"),
+            std::string::npos)
+      << asMonthly.output;
+  const CliRun layout = quirana("layout --diario Empenho");
+  EXPECT_EQ(layout.status, 0);
+  EXPECT_EQ(layout.output.substr(0, layout.output.find('\n')),
+            "Empenho.txt: 5 campos; cada campo seguido de \"|\", linha terminada em CR LF");
+}
+
 TEST(CommandLine, LayoutShowsFieldKindAndWidth) {
   const CliRun leiAto = quirana("layout leiato");
   EXPECT_EQ(leiAto.status, 0) << leiAto.output;
