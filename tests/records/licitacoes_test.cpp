@@ -179,7 +179,9 @@ TEST_F(Licitacoes, RegularResendAndOpeningPackages) {
       const auto expected = kData / c.name / (file + ".txt");
       const std::string want = std::filesystem::exists(expected) ? readFile(expected) : std::string();
       EXPECT_EQ(run->file(file + ".txt"), want);
-      if (want.empty()) EXPECT_EQ(row->picture, FilePicture::NoRecords);
+      if (want.empty()) {
+        EXPECT_EQ(row->picture, FilePicture::NoRecords);
+      }
     }
     EXPECT_EQ(procurementLog(*inst_), c.messages);
     EXPECT_EQ(layoutFindings(run->folder), c.findings);

@@ -68,7 +68,9 @@ class Obras : public ::testing::Test {
       const auto expected = kData / folder / (file + ".txt");
       const std::string want = std::filesystem::exists(expected) ? readFile(expected) : std::string();
       EXPECT_EQ(run.file(file + ".txt"), want);
-      if (want.empty()) EXPECT_EQ(row->picture, FilePicture::NoRecords);
+      if (want.empty()) {
+        EXPECT_EQ(row->picture, FilePicture::NoRecords);
+      }
     }
   }
 

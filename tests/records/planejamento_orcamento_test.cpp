@@ -198,8 +198,9 @@ TEST(PlanejamentoOrcamento, BudgetFilesOfTheOpeningJanuaryAndMarch) {
   // marked are written again, those of the opening package stay out.
   const auto rerun = runPackage(inst, {.month = 1, .files = {"FonteReceita", "PlanoDespOrcamentaria", "PlanoRecOrcamentaria"}});
   for (const auto& [file, expected] : january)
-    if (file == "FonteReceita" || file == "PlanoDespOrcamentaria" || file == "PlanoRecOrcamentaria")
+    if (file == "FonteReceita" || file == "PlanoDespOrcamentaria" || file == "PlanoRecOrcamentaria") {
       EXPECT_EQ(rerun->file(file + ".txt"), readFile(kData / expected)) << file;
+    }
   EXPECT_EQ(sent(inst, "VINCODIGO", "VINCODIGO"), (std::vector<std::string>{"000", "104", "303"}));
   EXPECT_EQ(inst.db().scalar("SELECT ENVIADO_TCE_PACOTE FROM VINCODIGO WHERE VINCODIGO = '303'").asString(),
             "3101/201301");
