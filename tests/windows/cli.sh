@@ -9,7 +9,7 @@ data=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export WINEDEBUG=-all
-export WINEPREFIX=${QUIRANA_WINEPREFIX:-$HOME/.wine-quirana}
+export WINEPREFIX=${WINEPREFIX:-$HOME/.wine-quirana}
 failures=0
 
 # Runs the program; its standard output (CR LF turned into LF) in $out, its
